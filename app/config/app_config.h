@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace velmio {
+
+// Everything the build fixes about the deployment the client talks to.
+// Services take it in their constructor, so tests hand in their own.
+struct AppConfig {
+    QUrl apiBaseUrl;
+    QString realtimeHost;
+    int realtimePort = 443;
+    QString realtimeScheme = QStringLiteral("wss");
+    QString realtimeAppKey;
+    QString realtimeClientName;
+    QUrl identityBaseUrl;
+    QString oauthClientId;
+    QString applicationId;
+    QString tenantDomainSuffix;
+    QString updateTeamId;
+    QString version;
+    QString buildNumber;
+
+    // The values the build was configured with.
+    static AppConfig fromBuild();
+
+    // Channel names and redirect schemes are formed from the application identifier.
+    QString channelName(const QString& suffix) const { return applicationId + suffix; }
+
+    // Plain http/ws is accepted only towards loopback hosts; empty when valid.
+    QString validationError() const;
+};
+
+} // namespace velmio

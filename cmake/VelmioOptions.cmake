@@ -1,0 +1,35 @@
+# Build options shared by every target: warnings, sanitizers, tests.
+option(VELMIO_WERROR "Treat compiler warnings as errors" OFF)
+option(VELMIO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VELMIO_BUILD_TESTS "Build the tests" ON)
+option(VELMIO_BUILD_BENCH "Build the benchmarks" ON)
+
+add_library(velmio_warnings INTERFACE)
+target_compile_options(velmio_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align
+    -Woverloaded-virtual
+    $<$<BOOL:${VELMIO_WERROR}>:-Werror>)
+target_compile_definitions(velmio_warnings INTERFACE
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_NO_URL_CAST_FROM_STRING QT_NO_KEYWORDS)
+
+if(VELMIO_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds a QtTest executable under CTest.
+#   velmio_add_qtest(NAME n LABELS unit SOURCES a.cpp LIBS extra)
+function(velmio_add_qtest)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE velmio_test_support ${T_LIBS} velmio_warnings)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES
+        LABELS "${T_LABELS}"
+        TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMIO_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENVIRONMENT}")
+endfunction()

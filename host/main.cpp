@@ -1,0 +1,33 @@
+// velmio: the host program. It owns the application object and the one window,
+// starts the library inside it and answers the library's channels.
+#include "main.h"
+#include "app_delegate.h"
+#include "main_window.h"
+
+#include "channel/channel_messenger.h"
+#include "core/fire_and_forget.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    const auto config = velmio::AppConfig::fromBuild();
+    QApplication::setApplicationName(QStringLiteral("velmio"));
+    QApplication::setApplicationDisplayName(QStringLiteral("ヴェルミオ"));
+    QApplication::setOrganizationDomain(config.applicationId);
+    QApplication::setApplicationVersion(config.version);
+    QApplication::setDesktopFileName(config.applicationId);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    velmio::ChannelMessenger messenger;
+    velmio::host::MainWindow window;
+    velmio::host::AppDelegate delegate(config, &messenger, &window);
+    QObject::connect(&window, &velmio::host::MainWindow::quitRequested, &application,
+                     &QApplication::quit);
+
+    velmio::fireAndForget(velmio::main({config, window.libraryContainer(), &messenger}),
+                          velmio::LogTag("[main]"));
+    delegate.registerChannels();
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,41 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+
+namespace velmio::host {
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , m_container(new QWidget(this)) {
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("ヴェルミオ"));
+    setMinimumSize(minimumWindowSize);
+    resize(1200, 800);
+    m_container->setObjectName(QStringLiteral("libraryContainer"));
+    setCentralWidget(m_container);
+
+    auto* quit = new QAction(QStringLiteral("終了"), this);
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    connect(quit, &QAction::triggered, this, &MainWindow::quitRequested);
+    addAction(quit);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The window is never closed: the library, its live connection and the badge keep running.
+    event->ignore();
+    hide();
+}
+
+void MainWindow::restore() {
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+} // namespace velmio::host

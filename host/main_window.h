@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMainWindow>
+
+namespace velmio::host {
+
+// The program's one window. Its whole content area belongs to the library;
+// closing it only hides the program, which keeps running until Quit.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr QSize minimumWindowSize{880, 600};
+
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // Where the library builds its root.
+    QWidget* libraryContainer() const { return m_container; }
+
+    void restore();
+
+Q_SIGNALS:
+    void quitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* m_container;
+};
+
+} // namespace velmio::host
