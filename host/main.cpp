@@ -2,12 +2,15 @@
 // starts the library inside it and answers the library's channels.
 #include "main.h"
 #include "app_delegate.h"
+#include "first_paint_probe.h"
 #include "main_window.h"
 
 #include "channel/channel_messenger.h"
 #include "core/fire_and_forget.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -18,6 +21,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(config.version);
     QApplication::setDesktopFileName(config.applicationId);
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Benchmarks ask for "--bench-first-paint=<object name>" to time start-up.
+    std::unique_ptr<velmio::host::FirstPaintProbe> probe;
+    const QString benchFlag = QStringLiteral("--bench-first-paint=");
+    for (const QString& argument : QApplication::arguments()) {
+        if (argument.startsWith(benchFlag))
+            probe = std::make_unique<velmio::host::FirstPaintProbe>(argument.mid(benchFlag.size()));
+    }
 
     velmio::ChannelMessenger messenger;
     velmio::host::MainWindow window;
