@@ -2,6 +2,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 
 namespace velmio {
 
@@ -10,7 +11,22 @@ int costOf(const QPixmap& pixmap)
 {
     return pixmap.width() * pixmap.height() * 4;
 }
+QPointer<ImageLoader>& sharedInstance()
+{
+    static QPointer<ImageLoader> loader;
+    return loader;
+}
 } // namespace
+
+ImageLoader* ImageLoader::shared()
+{
+    return sharedInstance();
+}
+
+void ImageLoader::setShared(ImageLoader* loader)
+{
+    sharedInstance() = loader;
+}
 
 ImageLoader::ImageLoader(QObject* parent)
     : QObject(parent)

@@ -24,6 +24,10 @@ public:
 
     void setHeaderProvider(HeaderProvider provider) { m_headers = std::move(provider); }
 
+    // The loader that avatars and logos use; none until the root installs one.
+    static ImageLoader* shared();
+    static void setShared(ImageLoader* loader);
+
     // The cached picture, or a null pixmap; a miss starts a fetch that ends in
     // `loaded` or `failed`.
     QPixmap pixmap(const QUrl& url);

@@ -11,12 +11,6 @@ namespace velmio {
 
 namespace {
 
-QPointer<ImageLoader>& sharedLoader()
-{
-    static QPointer<ImageLoader> loader;
-    return loader;
-}
-
 const QColor awayColour{0xFFFBBF24};
 const QColor onlineColour{0xFF22C55E};
 
@@ -25,11 +19,6 @@ const QColor onlineColour{0xFF22C55E};
 UserAvatar::UserAvatar(Options options, QWidget* parent) : QWidget(parent)
 {
     setOptions(std::move(options));
-}
-
-void UserAvatar::setImageLoader(ImageLoader* loader)
-{
-    sharedLoader() = loader;
 }
 
 void UserAvatar::setOptions(Options options)
@@ -45,7 +34,7 @@ void UserAvatar::setOptions(Options options)
 void UserAvatar::requestPicture()
 {
     disconnect(m_loadConnection);
-    ImageLoader* loader = sharedLoader();
+    ImageLoader* loader = ImageLoader::shared();
     if (!loader || m_options.avatarUrl.isEmpty())
         return;
     const QUrl url(m_options.avatarUrl);
@@ -54,7 +43,7 @@ void UserAvatar::requestPicture()
         m_loadConnection = connect(loader, &ImageLoader::loaded, this, [this, url](const QUrl& done) {
             if (done != url || QUrl(m_options.avatarUrl) != url)
                 return;
-            if (ImageLoader* l = sharedLoader())
+            if (ImageLoader* l = ImageLoader::shared())
                 m_picture = l->pixmap(url);
             update();
         });

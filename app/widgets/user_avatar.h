@@ -9,8 +9,6 @@
 
 namespace velmio {
 
-class ImageLoader;
-
 // A user's round picture or initial, optionally with a presence dot.
 class UserAvatar : public QWidget {
     Q_OBJECT
@@ -31,9 +29,6 @@ public:
 
     void setOptions(Options options);
     const Options& options() const { return m_options; }
-
-    // Loads pictures for every avatar; none means initials only.
-    static void setImageLoader(ImageLoader* loader);
 
     // The letter shown without a picture: the override, "?" for an empty name,
     // else the name's first whole character (code point).
