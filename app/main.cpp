@@ -1,11 +1,15 @@
 #include "main.h"
 
 #include "core/log.h"
+#include "providers/host_channels.h"
+#include "providers/provider_container.h"
 #include "services/platform/firebase_layer.h"
 #include "services/version_cache.h"
 #include "services/windows_tray.h"
+#include "theme/app_theme.h"
 #include "velmio_app.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -46,7 +50,7 @@ QCoro::Task<> main(HostContext context) {
     initCurrentVersionCache(context.config);
     WindowsTray::instance();
     if (container)
-        mountRoot(container, context);
+        mountRoot(container, makeContainer(context));
 }
 
 } // namespace velmio
