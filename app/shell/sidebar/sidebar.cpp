@@ -5,6 +5,7 @@
 #include "providers/provider_container.h"
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
+#include "providers/mobile_api_provider.h"
 #include "providers/session_providers.h"
 #include "providers/tenant_providers.h"
 #include "routing/app_router.h"
