@@ -10,6 +10,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
+
 namespace velmio::devserver {
 
 namespace {
@@ -254,6 +256,13 @@ void PusherServer::addSimulatedMember(const QString& channel, const PresenceMemb
 
 void PusherServer::removeSimulatedMember(const QString& channel, const QString& userId) {
     announceLeave(channel, m_registry.unsubscribe(channel, simulatedSocketId(userId)));
+}
+
+bool PusherServer::hasSocketMember(const QString& channel, const QString& userId) const {
+    const QStringList sockets = m_registry.subscribers(channel);
+    return std::any_of(sockets.cbegin(), sockets.cend(), [&](const QString& socketId) {
+        return m_connections.contains(socketId) && m_registry.memberOf(channel, socketId) == userId;
+    });
 }
 
 void PusherServer::sendClientEventAs(const QString& userId, const QString& channel,

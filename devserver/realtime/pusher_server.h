@@ -43,6 +43,8 @@ public:
     // channel without a socket, and the senders of client events as if from a socket.
     void addSimulatedMember(const QString& channel, const PresenceMember& member);
     void removeSimulatedMember(const QString& channel, const QString& userId);
+    // Whether the user is on the presence channel through a real socket.
+    bool hasSocketMember(const QString& channel, const QString& userId) const;
     void sendClientEventAs(const QString& userId, const QString& channel, const QString& event,
                            const QJsonObject& data);
 
