@@ -197,8 +197,8 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, QUrlQu
 
     QPointer<ApiClient> self(this);
     std::optional<QString> token;
-    if (QPointer<TokenStorage> tokens = m_tokens)
-        token = co_await tokens->readToken();
+    if (m_tokens)
+        token = co_await m_tokens->readToken();
     if (!self || self->m_closing)
         throw ApiError(ApiError::Kind::Cancelled, QStringLiteral("the client was closed"));
 
@@ -237,7 +237,8 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, QUrlQu
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const std::optional<int> status =
         statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt;
-    response.raw = reply->readAll();
+    if (reply->isOpen())
+        response.raw = reply->readAll();
     response.data = decodeBody(response.raw);
     response.headers = reply->rawHeaderPairs();
     response.status = status.value_or(0);

@@ -116,7 +116,12 @@ ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
     connect(&m_server, &QTcpServer::newConnection, this, &ScriptedHttpServer::onNewConnection);
 }
 
-ScriptedHttpServer::~ScriptedHttpServer() = default;
+ScriptedHttpServer::~ScriptedHttpServer() {
+    // Sockets die with the listener after our members; they must not call back into them.
+    const auto sockets = m_server.findChildren<QTcpSocket*>();
+    for (QTcpSocket* socket : sockets)
+        socket->disconnect(this);
+}
 
 bool ScriptedHttpServer::listen(int backlog) {
     m_server.setListenBacklogSize(backlog);
