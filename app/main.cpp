@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "providers/host_channels.h"
+#include "providers/manual_sign_in_provider.h"
 #include "providers/provider_container.h"
 #include "services/platform/firebase_layer.h"
 #include "services/version_cache.h"
@@ -22,7 +23,8 @@ namespace {
 
 constexpr LogTag log("[main]");
 
-QCoro::Task<> initializeFirebase() {
+QCoro::Task<> initializeFirebase()
+{
     try {
         co_await FirebaseLayer::initializeApp();
         log(QStringLiteral("Firebase init OK"));
@@ -31,18 +33,34 @@ QCoro::Task<> initializeFirebase() {
     }
 }
 
-void mountRoot(QWidget* container, const HostContext& context) {
-    auto* layout = container->layout();
+// The one container of the process; it lives until the process ends.
+ProviderContainer& makeContainer(const HostContext& context)
+{
+    auto* container = new ProviderContainer(context.config, QCoreApplication::instance());
+    ChannelMessenger* messenger = context.messenger;
+    container->overrideWith(hostChannelsProvider, [messenger](ProviderContainer& c) {
+        return std::make_unique<HostChannels>(c.config(), messenger);
+    });
+    installBrowserFallback(*container);
+    return *container;
+}
+
+void mountRoot(QWidget* host, ProviderContainer& container)
+{
+    auto* layout = host->layout();
     if (!layout) {
-        layout = new QVBoxLayout(container);
+        layout = new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    layout->addWidget(new VelmioApp(context.config, context.messenger, container));
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        applyAppTheme(*application, buildAppTheme());
+    layout->addWidget(new VelmioApp(container, host));
 }
 
 } // namespace
 
-QCoro::Task<> main(HostContext context) {
+QCoro::Task<> main(HostContext context)
+{
     // The UI binding is the QApplication the host made; it must exist by now.
     log(QStringLiteral("starting"));
     QPointer<QWidget> container(context.container);

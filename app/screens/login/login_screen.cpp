@@ -2,6 +2,7 @@
 
 #include "core/fire_and_forget.h"
 #include "providers/auth_state_notifier.h"
+#include "providers/manual_sign_in_provider.h"
 #include "providers/provider_container.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
@@ -74,8 +75,11 @@ LoginScreen::LoginScreen(ProviderContainer& container, QWidget* parent)
     outer->addStretch();
 
     connect(m_button, &QPushButton::clicked, this, [this] { fireAndForget(login(), log); });
-    auto* auth = &m_container.read(authServiceProvider);
-    connect(auth, &AuthService::browserUnavailable, this, &LoginScreen::showManualAddress);
+    auto& manual = manualSignInAddressProvider.obtain(m_container);
+    connect(&manual, &Entry::changed, this, [this] {
+        if (const auto address = m_container.read(manualSignInAddressProvider))
+            showManualAddress(*address);
+    });
     setLoading(false);
 }
 
@@ -113,6 +117,7 @@ QCoro::Task<> LoginScreen::login()
     setLoading(true);
     setError(std::nullopt);
     m_manualAddress->hide();
+    container.set(manualSignInAddressProvider, std::optional<QUrl>());
     std::exception_ptr failure;
     try {
         auto& auth = container.read(authServiceProvider);
