@@ -19,8 +19,8 @@ public:
         if (auto* entry = find(container))
             return *entry;
         const auto* replaced = container.overrideFor(this);
-        auto* entry = new EntryType(container,
-                                    replaced ? std::any_cast<const Compute&>(*replaced) : m_compute);
+        auto* entry = new EntryType(container, replaced ? std::any_cast<const Compute&>(*replaced)
+                                                        : m_compute);
         container.adopt(this, entry);
         entry->start();
         return *entry;

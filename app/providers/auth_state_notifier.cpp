@@ -5,6 +5,7 @@
 #include "providers/session_providers.h"
 #include "services/auth_service.h"
 #include "services/push_service.h"
+#include "services/realtime_service.h"
 #include "services/token_storage.h"
 
 #include <algorithm>
@@ -62,17 +63,23 @@ QCoro::Task<> AuthStateNotifier::bootstrap() {
         setState(signedOut());
         co_return;
     }
+    bool failed = false;
+    QString failure;
     try {
         co_await restore();
     } catch (const std::exception& e) {
-        // The program keeps no session that the server did not confirm at start.
-        log(QStringLiteral("session restore failed: ") + QString::fromUtf8(e.what()));
-        if (!self || !tokens)
-            co_return;
-        co_await tokens->clear();
-        if (self)
-            setState(signedOut());
+        failed = true;
+        failure = QString::fromUtf8(e.what());
     }
+    if (!failed)
+        co_return;
+    // The program keeps no session that the server did not confirm at start.
+    log(QStringLiteral("session restore failed: ") + failure);
+    if (!self || !tokens)
+        co_return;
+    co_await tokens->clear();
+    if (self)
+        setState(signedOut());
 }
 
 QCoro::Task<> AuthStateNotifier::restore() {
@@ -108,9 +115,17 @@ QCoro::Task<> AuthStateNotifier::logout() {
     QPointer<AuthStateNotifier> self(this);
     QPointer<AuthService> auth = &m_container->read(authServiceProvider);
     try {
+        // First, while the request still carries the token.
         co_await m_container->read(pushServiceProvider).unregisterToken();
     } catch (...) {
         // Logout goes on whatever push says.
+    }
+    if (!self || !auth)
+        co_return;
+    try {
+        co_await m_container->read(realtimeServiceProvider).disconnect();
+    } catch (...) {
+        // Logout goes on whatever the connection says.
     }
     if (!self || !auth)
         co_return;

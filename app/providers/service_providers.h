@@ -8,6 +8,7 @@ class ApiClient;
 class AuthService;
 class BrowserOpener;
 class PushService;
+class RealtimeService;
 class RedirectReceiver;
 class TokenStorage;
 
@@ -20,5 +21,7 @@ extern const ServiceProvider<BrowserOpener> browserOpenerProvider;
 extern const ServiceProvider<RedirectReceiver> redirectReceiverProvider;
 extern const ServiceProvider<AuthService> authServiceProvider;
 extern const ServiceProvider<PushService> pushServiceProvider;
+// Channel authorisation goes through the HTTP client with the stored token.
+extern const ServiceProvider<RealtimeService> realtimeServiceProvider;
 
 } // namespace velmio

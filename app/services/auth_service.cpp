@@ -58,9 +58,9 @@ QUrl AuthService::authorizeUrl(const QString& challenge, const QString& state) c
 QUrl AuthService::endSessionUrl() const {
     const QString back = m_config.applicationId + QStringLiteral(".logout://logout-complete");
     const QByteArray base = m_config.identityBaseUrl.toEncoded(QUrl::StripTrailingSlash);
-    return QUrl::fromEncoded(base + "/auth/mobile-logout?post_logout_redirect_uri=" +
-                                 QUrl::toPercentEncoding(back),
-                             QUrl::StrictMode);
+    return QUrl::fromEncoded(
+        base + "/auth/mobile-logout?post_logout_redirect_uri=" + QUrl::toPercentEncoding(back),
+        QUrl::StrictMode);
 }
 
 bool AuthService::isCallback(const QUrl& url, const QString& state) const {
@@ -109,7 +109,8 @@ QCoro::Task<AuthResult> AuthService::login(QString appVersion, QString deviceId)
     if (!error.isEmpty()) {
         const QString description =
             answer.queryItemValue(QStringLiteral("error_description"), QUrl::FullyDecoded);
-        throw AuthError(AuthError::Kind::Platform, error, description.isEmpty() ? error : description);
+        throw AuthError(AuthError::Kind::Platform, error,
+                        description.isEmpty() ? error : description);
     }
     const QString code = answer.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
     if (code.isEmpty() || verifier.isEmpty())

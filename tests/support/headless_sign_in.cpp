@@ -39,7 +39,8 @@ QUrlQuery hiddenFields(const QString& html) {
 
 QNetworkRequest noRedirects(const QUrl& url) {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
@@ -92,9 +93,11 @@ bool HeadlessSignIn::open(const QUrl& url) {
 QCoro::Task<> HeadlessSignIn::play(QUrl url) {
     QPointer<HeadlessSignIn> self(this);
     try {
-        const QUrl redirect = url.path().endsWith(QStringLiteral("/oauth/authorize"))
-                                  ? co_await submitLoginForm(url)
-                                  : co_await followLogoutPage(url);
+        QUrl redirect;
+        if (url.path().endsWith(QStringLiteral("/oauth/authorize")))
+            redirect = co_await submitLoginForm(url);
+        else
+            redirect = co_await followLogoutPage(url);
         if (!self)
             co_return;
         if (co_await UrlHandoverClient::send(m_handoverName, redirect)) {
@@ -114,12 +117,14 @@ QCoro::Task<> HeadlessSignIn::play(QUrl url) {
 QCoro::Task<QUrl> HeadlessSignIn::submitLoginForm(QUrl authorize) {
     std::unique_ptr<QNetworkReply> page(co_await m_network.get(noRedirects(authorize)));
     if (page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        throw std::runtime_error("the login form did not load: " + page->errorString().toStdString());
+        throw std::runtime_error("the login form did not load: " +
+                                 page->errorString().toStdString());
     QUrlQuery form = hiddenFields(QString::fromUtf8(page->readAll()));
     form.addQueryItem(QStringLiteral("email"), m_email);
     form.addQueryItem(QStringLiteral("password"), m_password);
 
-    QNetworkRequest post = noRedirects(authorize.resolved(QUrl(QStringLiteral("/oauth/authorize"))));
+    QNetworkRequest post =
+        noRedirects(authorize.resolved(QUrl(QStringLiteral("/oauth/authorize"))));
     post.setHeader(QNetworkRequest::ContentTypeHeader,
                    QStringLiteral("application/x-www-form-urlencoded"));
     std::unique_ptr<QNetworkReply> answer(

@@ -24,7 +24,8 @@ namespace velmio::test {
 class HeadlessSignIn : public QObject, public BrowserOpener {
     Q_OBJECT
 public:
-    explicit HeadlessSignIn(QString handoverName, QString email = QStringLiteral("alice@velmio.test"),
+    explicit HeadlessSignIn(QString handoverName,
+                            QString email = QStringLiteral("alice@velmio.test"),
                             QString password = QStringLiteral("velmio-demo"));
 
     // Puts a browser for `email` into the container, with its own hand-over socket in a

@@ -146,7 +146,8 @@ private Q_SLOTS:
     void callbackWithForeignStateIsIgnored() {
         auto task = begin();
         deliver(QStringLiteral("code=stolen&state=not-ours"));
-        deliver(QStringLiteral("error=access_denied&error_description=denied&state=") + lastState());
+        deliver(QStringLiteral("error=access_denied&error_description=denied&state=") +
+                lastState());
         const Failure failure = failureOf(std::move(task));
         QCOMPARE(failure.kind, AuthError::Kind::Platform);
         QCOMPARE(failure.code, QStringLiteral("access_denied"));
