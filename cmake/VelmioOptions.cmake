@@ -7,7 +7,7 @@ option(VELMIO_BUILD_BENCH "Build the benchmarks" ON)
 add_library(velmio_warnings INTERFACE)
 target_compile_options(velmio_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align
-    -Woverloaded-virtual
+    -Woverloaded-virtual -Wno-missing-field-initializers
     $<$<BOOL:${VELMIO_WERROR}>:-Werror>)
 target_compile_definitions(velmio_warnings INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT

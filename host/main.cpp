@@ -6,10 +6,14 @@
 
 #include "channel/channel_messenger.h"
 #include "core/fire_and_forget.h"
+#include "services/url_handover_client.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // Started by the browser with a redirect: hand it over and exit without a window.
+    if (const auto exitCode = velmio::UrlHandoverClient::forwardFromArguments(argc, argv))
+        return *exitCode;
     QApplication application(argc, argv);
     const auto config = velmio::AppConfig::fromBuild();
     QApplication::setApplicationName(QStringLiteral("velmio"));

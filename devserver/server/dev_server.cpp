@@ -44,7 +44,7 @@ void DevServer::setEventPublisher(EventPublisher* publisher) {
     notifier_.setPublisher(publisher);
 }
 
-void DevServer::setChannelSigner(ChannelSigner* signer) {
+void DevServer::setChannelSigner(const ChannelSigner* signer) {
     signer_ = signer;
 }
 

@@ -32,7 +32,9 @@ public:
     ~DevServer() override;
 
     void setEventPublisher(EventPublisher* publisher);
-    void setChannelSigner(ChannelSigner* signer);
+    // Signs channel subscriptions once the realtime side is wired in; without one the
+    // channel authorisation answers 403.
+    void setChannelSigner(const ChannelSigner* signer);
 
     // Seeds (when asked), listens on 127.0.0.1 and returns the base URL. Throws on failure.
     QUrl start();
@@ -53,7 +55,7 @@ private:
     ChangeNotifier notifier_;
     std::unique_ptr<ApiContext> context_;
     std::unique_ptr<ChannelAuthorizer> authorizer_;
-    ChannelSigner* signer_ = nullptr;
+    const ChannelSigner* signer_ = nullptr;
     Router router_;
     std::unique_ptr<RequestPipeline> pipeline_;
     HttpFrontend* frontend_ = nullptr;

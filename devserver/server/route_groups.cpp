@@ -12,7 +12,7 @@ namespace velmio::devserver {
 
 std::vector<std::unique_ptr<RouteGroup>> makeRouteGroups(ApiContext& context,
                                                          const ChannelAuthorizer& authorizer,
-                                                         std::function<ChannelSigner*()> signer) {
+                                                         std::function<const ChannelSigner*()> signer) {
     (void)authorizer;
     (void)signer;
     std::vector<std::unique_ptr<RouteGroup>> groups;

@@ -14,6 +14,6 @@ struct ApiContext;
 // Every route group of the server, in the order their routes are tried.
 std::vector<std::unique_ptr<RouteGroup>> makeRouteGroups(ApiContext& context,
                                                          const ChannelAuthorizer& authorizer,
-                                                         std::function<ChannelSigner*()> signer);
+                                                         std::function<const ChannelSigner*()> signer);
 
 } // namespace velmio::devserver

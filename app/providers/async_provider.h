@@ -1,0 +1,34 @@
+#pragma once
+
+#include "providers/async_entry.h"
+#include "providers/provider_container.h"
+
+namespace velmio {
+
+// An auto-disposed asynchronous entry without parameter.
+template <typename T> class AsyncProvider {
+public:
+    using EntryType = AsyncEntry<T>;
+    using Compute = typename EntryType::Compute;
+
+    explicit AsyncProvider(Compute compute)
+        : m_compute(std::move(compute)) {}
+
+    EntryType& obtain(ProviderContainer& container) const {
+        if (auto* entry = find(container))
+            return *entry;
+        auto* entry = new EntryType(container, m_compute);
+        container.adopt(this, entry);
+        entry->start();
+        return *entry;
+    }
+    EntryType* find(ProviderContainer& container) const {
+        return container.findEntry<EntryType>(this);
+    }
+    static AsyncValue<T> valueOf(EntryType& entry) { return entry.value(); }
+
+private:
+    Compute m_compute;
+};
+
+} // namespace velmio

@@ -1,0 +1,247 @@
+#include "realtime/pusher_server.h"
+
+#include "realtime/pusher_connection.h"
+#include "realtime/realtime_log.h"
+#include "realtime/subscription_request.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace velmio::devserver {
+
+namespace {
+
+const QString appPathPrefix = QStringLiteral("/app/");
+
+bool allowsClientEvents(const QString& channel) {
+    return channel.startsWith(QLatin1String("private-")) ||
+           channel.startsWith(QLatin1String("presence-"));
+}
+
+QString dataAsText(const QJsonValue& data) {
+    if (data.isString())
+        return data.toString();
+    if (data.isUndefined() || data.isNull())
+        return QStringLiteral("{}");
+    // Any other JSON value: encode it inside an array and take the brackets off again.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+} // namespace
+
+PusherServer::PusherServer(PusherServerOptions options, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_signer(m_options.appKey, m_options.appSecret)
+    , m_server(new QWebSocketServer(QStringLiteral("velmio-devserver"),
+                                    QWebSocketServer::NonSecureMode, this)) {
+    connect(m_server, &QWebSocketServer::newConnection, this, &PusherServer::onNewConnection);
+}
+
+PusherServer::~PusherServer() {
+    // Sockets closing during teardown must not reach a half-destroyed server.
+    for (const auto& connection : std::as_const(m_connections)) {
+        if (connection)
+            connection->disconnect(this);
+    }
+}
+
+bool PusherServer::listen(const QHostAddress& address, quint16 port) {
+    if (!m_server->listen(address, port))
+        return false;
+    logRealtime(QStringLiteral("listening on ") + baseUrl().toString());
+    return true;
+}
+
+quint16 PusherServer::port() const {
+    return m_server->serverPort();
+}
+
+QUrl PusherServer::baseUrl() const {
+    QHostAddress host = m_server->serverAddress();
+    if (host == QHostAddress::Any || host == QHostAddress::AnyIPv4 || host == QHostAddress::AnyIPv6)
+        host = QHostAddress::LocalHost;
+    QUrl url;
+    url.setScheme(QStringLiteral("ws"));
+    url.setHost(host.toString());
+    url.setPort(port());
+    return url;
+}
+
+QString PusherServer::errorString() const {
+    return m_server->errorString();
+}
+
+void PusherServer::onNewConnection() {
+    while (QWebSocket* socket = m_server->nextPendingConnection())
+        accept(socket);
+}
+
+void PusherServer::accept(QWebSocket* socket) {
+    auto* connection = new PusherConnection(socket, newSocketId(), m_options.idleTimeout,
+                                            m_options.maxFrameBytes, this);
+    const QString path = socket->requestUrl().path();
+    if (!path.startsWith(appPathPrefix) || path.mid(appPathPrefix.size()) != m_signer.appKey()) {
+        connect(connection, &PusherConnection::closed, connection, &QObject::deleteLater);
+        connection->sendError(PusherConnection::unknownApplication,
+                              QStringLiteral("Application does not exist"));
+        connection->close(PusherConnection::unknownApplication,
+                          QStringLiteral("Application does not exist"));
+        return;
+    }
+    m_connections.insert(connection->socketId(), connection);
+    connect(
+        connection, &PusherConnection::eventReceived, this,
+        [this, connection](const QString& event, const QString& channel, const QJsonValue& data) {
+            onEvent(connection, event, channel, data);
+        });
+    connect(connection, &PusherConnection::closed, this,
+            [this, connection] { onClosed(connection); });
+    logRealtime(QStringLiteral("connected: socket_id=") + connection->socketId());
+    connection->sendJson(
+        QStringLiteral("pusher:connection_established"), {},
+        QJsonObject{{QStringLiteral("socket_id"), connection->socketId()},
+                    {QStringLiteral("activity_timeout"), m_options.activityTimeoutSeconds}});
+}
+
+QString PusherServer::newSocketId() const {
+    auto* random = QRandomGenerator::system();
+    QString id;
+    do {
+        id = QStringLiteral("%1.%2")
+                 .arg(random->bounded(1, 1'000'000'000))
+                 .arg(random->bounded(1, 1'000'000'000));
+    } while (m_connections.contains(id));
+    return id;
+}
+
+void PusherServer::onEvent(PusherConnection* connection, const QString& event,
+                           const QString& channel, const QJsonValue& data) {
+    if (event == QLatin1String("pusher:subscribe")) {
+        subscribe(connection, data);
+    } else if (event == QLatin1String("pusher:unsubscribe")) {
+        const auto request = SubscriptionRequest::fromData(data);
+        if (request)
+            unsubscribe(connection, request->channel);
+        else
+            connection->sendError(PusherConnection::invalidMessage,
+                                  QStringLiteral("Invalid unsubscribe data"));
+    } else if (event.startsWith(QLatin1String("client-"))) {
+        relayClientEvent(connection, event, channel, data);
+    } else {
+        connection->sendError(PusherConnection::invalidMessage, QStringLiteral("Unknown event"));
+    }
+}
+
+void PusherServer::subscribe(PusherConnection* connection, const QJsonValue& data) {
+    const auto request = SubscriptionRequest::fromData(data);
+    if (!request) {
+        connection->sendError(PusherConnection::invalidMessage,
+                              QStringLiteral("Invalid subscribe data"));
+        return;
+    }
+    if (!isAuthorized(connection, *request)) {
+        logRealtime(QStringLiteral("subscription refused: %1 on %2")
+                        .arg(connection->socketId(), request->channel));
+        connection->sendError(PusherConnection::unauthorized,
+                              QStringLiteral("Connection is unauthorized"));
+        return;
+    }
+    std::optional<PresenceMember> member;
+    if (request->isPresence()) {
+        member = request->presenceMember();
+        if (!member) {
+            connection->sendError(PusherConnection::invalidMessage,
+                                  QStringLiteral("Invalid presence channel data"));
+            return;
+        }
+    }
+    const bool joined = m_registry.subscribe(request->channel, connection->socketId(), member);
+    logRealtime(
+        QStringLiteral("subscribed: %1 to %2").arg(connection->socketId(), request->channel));
+    const QJsonObject succeeded =
+        member ? QJsonObject{{QStringLiteral("presence"), m_registry.presence(request->channel)}}
+               : QJsonObject{};
+    connection->sendJson(QStringLiteral("pusher_internal:subscription_succeeded"), request->channel,
+                         succeeded);
+    if (joined) {
+        broadcast(request->channel, QStringLiteral("pusher_internal:member_added"),
+                  jsonText({{QStringLiteral("user_id"), member->userId},
+                            {QStringLiteral("user_info"), member->userInfo}}),
+                  connection->socketId());
+    }
+}
+
+bool PusherServer::isAuthorized(const PusherConnection* connection,
+                                const SubscriptionRequest& request) const {
+    if (!request.needsAuth())
+        return true;
+    if (request.auth.isEmpty())
+        return false;
+    const QString signedData = request.isPresence() ? request.channelData : QString();
+    return m_signer.verify(request.auth, connection->socketId(), request.channel, signedData);
+}
+
+void PusherServer::unsubscribe(PusherConnection* connection, const QString& channel) {
+    if (!m_registry.isSubscribed(channel, connection->socketId()))
+        return;
+    const std::optional<QString> left = m_registry.unsubscribe(channel, connection->socketId());
+    logRealtime(QStringLiteral("unsubscribed: %1 from %2").arg(connection->socketId(), channel));
+    if (left) {
+        broadcast(channel, QStringLiteral("pusher_internal:member_removed"),
+                  jsonText({{QStringLiteral("user_id"), *left}}));
+    }
+}
+
+void PusherServer::relayClientEvent(PusherConnection* connection, const QString& event,
+                                    const QString& channel, const QJsonValue& data) {
+    if (!allowsClientEvents(channel) || !m_registry.isSubscribed(channel, connection->socketId())) {
+        connection->sendError(
+            PusherConnection::unauthorized,
+            QStringLiteral("Client events need a subscribed private or presence channel"));
+        return;
+    }
+    QJsonObject extra;
+    if (const auto userId = m_registry.memberOf(channel, connection->socketId()))
+        extra.insert(QStringLiteral("user_id"), *userId);
+    const int receivers =
+        broadcast(channel, event, dataAsText(data), connection->socketId(), extra);
+    logRealtime(QStringLiteral("client event %1 on %2 from %3 to %4 sockets")
+                    .arg(event, channel, connection->socketId())
+                    .arg(receivers));
+}
+
+void PusherServer::onClosed(PusherConnection* connection) {
+    const QString socketId = connection->socketId();
+    for (const QString& channel : m_registry.channelsOf(socketId))
+        unsubscribe(connection, channel);
+    m_connections.remove(socketId);
+    logRealtime(QStringLiteral("disconnected: socket_id=") + socketId);
+    connection->deleteLater();
+}
+
+void PusherServer::publish(const QString& channel, const QString& event, const QJsonObject& data) {
+    const QString name = styledEventName(m_options.eventNames, event);
+    const int receivers = broadcast(channel, name, jsonText(data));
+    logRealtime(QStringLiteral("event %1 on %2 to %3 sockets").arg(name, channel).arg(receivers));
+}
+
+int PusherServer::broadcast(const QString& channel, const QString& event, const QString& dataText,
+                            const QString& exceptSocketId, const QJsonObject& extra) {
+    int receivers = 0;
+    for (const QString& socketId : m_registry.subscribers(channel)) {
+        if (socketId == exceptSocketId)
+            continue;
+        if (const QPointer<PusherConnection> target = m_connections.value(socketId)) {
+            target->send(event, channel, dataText, extra);
+            ++receivers;
+        }
+    }
+    return receivers;
+}
+
+} // namespace velmio::devserver

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "realtime/channel_registry.h"
+#include "realtime/channel_signer.h"
+#include "realtime/event_publisher.h"
+#include "realtime/pusher_server_options.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+class QWebSocket;
+class QWebSocketServer;
+
+namespace velmio::devserver {
+
+class PusherConnection;
+struct SubscriptionRequest;
+
+// The WebSocket endpoint "/app/{key}" of the Pusher Channels protocol, version 7: greeting,
+// ping/pong, signed private and presence subscriptions, presence member lists, client events
+// between subscribers, and the server's own events from publish().
+class PusherServer : public QObject, public EventPublisher {
+    Q_OBJECT
+public:
+    explicit PusherServer(PusherServerOptions options, QObject* parent = nullptr);
+    ~PusherServer() override;
+
+    // Port 0 picks a free port.
+    bool listen(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
+    quint16 port() const;
+    // The base address clients connect to, such as "ws://127.0.0.1:8766".
+    QUrl baseUrl() const;
+    QString errorString() const;
+
+    const ChannelSigner& signer() const { return m_signer; }
+
+    void publish(const QString& channel, const QString& event, const QJsonObject& data) override;
+
+private:
+    void onNewConnection();
+    void accept(QWebSocket* socket);
+    QString newSocketId() const;
+    void onEvent(PusherConnection* connection, const QString& event, const QString& channel,
+                 const QJsonValue& data);
+    void subscribe(PusherConnection* connection, const QJsonValue& data);
+    bool isAuthorized(const PusherConnection* connection, const SubscriptionRequest& request) const;
+    void unsubscribe(PusherConnection* connection, const QString& channel);
+    void relayClientEvent(PusherConnection* connection, const QString& event,
+                          const QString& channel, const QJsonValue& data);
+    void onClosed(PusherConnection* connection);
+    // Sends to every subscriber of the channel but `exceptSocketId`; gives how many got it.
+    int broadcast(const QString& channel, const QString& event, const QString& dataText,
+                  const QString& exceptSocketId = {}, const QJsonObject& extra = {});
+
+    PusherServerOptions m_options;
+    ChannelSigner m_signer;
+    QWebSocketServer* m_server;
+    ChannelRegistry m_registry;
+    QHash<QString, QPointer<PusherConnection>> m_connections;
+};
+
+} // namespace velmio::devserver
