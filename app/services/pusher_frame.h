@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace velmio {
+
+// An incoming Pusher frame after decoding: event name, channel ("" when absent) and the
+// data object ("data" may arrive as JSON text or as an object; anything else is empty).
+struct PusherFrame {
+    QString event;
+    QString channel;
+    QJsonObject data;
+
+    // Empty when the text is JSON but not an object. Throws std::runtime_error when the
+    // text is not JSON at all.
+    static std::optional<PusherFrame> decode(const QString& text);
+};
+
+// The text form of a JSON value: strings as they are, integral numbers without a fraction,
+// objects and arrays as compact JSON, null and absent as "".
+QString pusherText(const QJsonValue& value);
+
+// A user or room id given as a number or as decimal text.
+std::optional<qint64> parsePusherId(const QJsonValue& value);
+std::optional<qint64> parsePusherId(QStringView text);
+
+} // namespace velmio
