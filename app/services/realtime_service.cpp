@@ -33,7 +33,9 @@ RealtimeService::RealtimeService(AppConfig config, ChannelAuthRequest authReques
     , m_config(std::move(config))
     , m_authRequest(std::move(authRequest))
     , m_timings(std::move(timings))
-    , m_presence([this](bool announce) { emitAwayUsers(announce); }) {
+    , m_presence([this](bool announce) { emitAwayUsers(announce); })
+    , m_typingRechecks(m_timings.typingRecheck,
+                       [this](qint64 room) { Q_EMIT typingChanged(room); }) {
     qRegisterMetaType<velmio::RealtimeEvent>();
     connect(&m_ping, &QTimer::timeout, this, [this] { send(PusherOutgoingFrame::ping()); });
 }

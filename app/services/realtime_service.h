@@ -7,6 +7,7 @@
 #include "services/realtime_presence.h"
 #include "services/realtime_timings.h"
 #include "services/realtime_typing.h"
+#include "services/realtime_typing_rechecks.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -125,6 +126,7 @@ private:
     bool m_myAway = false;
     RealtimePresence m_presence;
     RealtimeTyping m_typing;
+    RealtimeTypingRechecks m_typingRechecks;
 };
 
 } // namespace velmio

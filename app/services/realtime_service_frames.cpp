@@ -106,9 +106,7 @@ void RealtimeService::onTyping(const QString& channel, const QJsonObject& data) 
     const QJsonValue name = data.value(QLatin1String("user_name"));
     m_typing.record(*room, *user, pusherText(name), m_timings.nowMs());
     Q_EMIT typingChanged(*room);
-    // Re-check once the notice may have aged out of the typing line.
-    QTimer::singleShot(m_timings.typingRecheck, this,
-                       [this, roomId = *room] { Q_EMIT typingChanged(roomId); });
+    m_typingRechecks.add(*room);
 }
 
 QMap<qint64, QString> RealtimeService::typingUsersForRoom(qint64 roomId) const {
