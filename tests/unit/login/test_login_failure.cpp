@@ -10,6 +10,8 @@
 
 using namespace velmio;
 
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 namespace {
 
 std::exception_ptr http(ApiError::Kind kind, std::optional<int> status)
@@ -79,6 +81,5 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(std::exception_ptr)
 QTEST_GUILESS_MAIN(TestLoginFailure)
 #include "test_login_failure.moc"
