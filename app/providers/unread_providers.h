@@ -4,13 +4,17 @@
 
 namespace velmio {
 
-// Unread totals. A list that has no value yet counts as empty, and while a list
-// reloads its previous value counts, so the totals never drop to 0 in between.
+// Unread totals. A list that is loading or failed counts with its last value (none: empty),
+// so the totals do not drop to 0 while a list reloads.
+
+// Sum of unreadCount over the rooms of type "group" in the room list.
 extern const DerivedProvider<qint64> groupUnreadProvider;
+// Sum of unreadCount over the DM list.
 extern const DerivedProvider<qint64> dmUnreadProvider;
-// Tenants other than the chosen one (all of them when none is chosen).
+// Sum of the tenants' unreadCount over the session's tenants other than the chosen one
+// (all of them when none is chosen).
 extern const DerivedProvider<qint64> otherTenantsUnreadProvider;
-// What the badge shows: the three above together.
+// group + DM + other tenants; drives the badge.
 extern const DerivedProvider<qint64> totalUnreadProvider;
 
 } // namespace velmio

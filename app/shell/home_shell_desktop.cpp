@@ -7,7 +7,7 @@
 #include "providers/provider_container.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
-#include "providers/tenant_providers.h"
+#include "providers/tenant_data_providers.h"
 #include "providers/unread_providers.h"
 #include "services/auth_service.h"
 #include "services/dock_badge.h"

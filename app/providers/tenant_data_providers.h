@@ -10,15 +10,16 @@
 #include "providers/async_provider.h"
 
 #include <QJsonObject>
+#include <QList>
 
 namespace velmio {
 
-// Data of the chosen tenant. Each watches the tenant choice, so choosing another
-// tenant recomputes the watched ones; without a tenant they are empty (the room
-// detail fails with "tenant not selected").
+// Data of the chosen tenant. Each watches the tenant choice, so choosing another tenant
+// recomputes those that are watched; each is discarded when nobody watches it.
 extern const AsyncProvider<QList<Room>> roomsProvider;
 extern const AsyncProvider<QList<Room>> dmListProvider;
 extern const AsyncProvider<QJsonObject> notificationSettingsProvider;
+// Fails with "tenant not selected" while no tenant is chosen.
 extern const AsyncFamily<RoomDetail, qint64> roomDetailProvider;
 extern const AsyncFamily<QList<MessageAttachment>, qint64> roomFilesProvider;
 extern const AsyncFamily<QList<ChatMessage>, qint64> pinnedMessagesProvider;
