@@ -27,6 +27,11 @@ QString errorText(const std::exception& e) {
 
 } // namespace
 
+RealtimeService::RealtimeService(AppConfig config, ApiClient* api, TokenStorage* tokens,
+                                 RealtimeTimings timings, QObject* parent)
+    : RealtimeService(std::move(config), channelAuthThroughApi(api, tokens), std::move(timings),
+                      parent) {}
+
 RealtimeService::RealtimeService(AppConfig config, ChannelAuthRequest authRequest,
                                  RealtimeTimings timings, QObject* parent)
     : QObject(parent)

@@ -38,6 +38,9 @@ class RealtimeService : public QObject {
     Q_OBJECT
 
 public:
+    // Channels are authorised through the API client with the stored token.
+    RealtimeService(AppConfig config, ApiClient* api, TokenStorage* tokens,
+                    RealtimeTimings timings = {}, QObject* parent = nullptr);
     RealtimeService(AppConfig config, ChannelAuthRequest authRequest, RealtimeTimings timings = {},
                     QObject* parent = nullptr);
     ~RealtimeService() override;
