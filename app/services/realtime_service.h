@@ -26,6 +26,7 @@ class QWebSocket;
 namespace velmio {
 
 class RealtimeGreeting;
+struct PusherFrame;
 
 // The client's one live connection to the Reverb server (Pusher protocol 7 over a
 // WebSocket): subscriptions with channel authorisation, keep-alive, reconnection, and what
@@ -100,7 +101,7 @@ private:
     QString generateDeviceId() const;
 
     // Frame handling.
-    void dispatch(const QString& event, const QString& channel, const QJsonObject& data);
+    void dispatch(const PusherFrame& frame);
     void onGreeting(const QJsonObject& data);
     void onMemberList(const QString& channel, const QJsonObject& data);
     void onMemberAdded(const QString& channel, const QJsonObject& data);
