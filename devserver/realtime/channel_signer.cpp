@@ -1,5 +1,6 @@
 #include "realtime/channel_signer.h"
 
+#include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 
@@ -36,6 +37,21 @@ QString ChannelSigner::sign(const QString& socketId, const QString& channel,
 bool ChannelSigner::verify(const QString& auth, const QString& socketId, const QString& channel,
                            const QString& channelData) const {
     return equalInConstantTime(auth.toUtf8(), sign(socketId, channel, channelData).toUtf8());
+}
+
+std::optional<QJsonObject> ChannelSigner::authorization(const QString& socketId,
+                                                        const QString& channel, qint64 userId,
+                                                        const QJsonObject& userInfo) const {
+    if (!isValidSocketId(socketId) || !isValidChannelName(channel))
+        return std::nullopt;
+    if (!channel.startsWith(QLatin1String("presence-")))
+        return QJsonObject{{QStringLiteral("auth"), sign(socketId, channel)}};
+    const QString channelData =
+        QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("user_id"), userId},
+                                                    {QStringLiteral("user_info"), userInfo}})
+                              .toJson(QJsonDocument::Compact));
+    return QJsonObject{{QStringLiteral("auth"), sign(socketId, channel, channelData)},
+                       {QStringLiteral("channel_data"), channelData}};
 }
 
 bool ChannelSigner::isValidSocketId(const QString& socketId) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
+
+#include <optional>
 
 namespace velmio::devserver {
 
@@ -18,6 +21,12 @@ public:
                  const QString& channelData = {}) const;
     bool verify(const QString& auth, const QString& socketId, const QString& channel,
                 const QString& channelData = {}) const;
+
+    // The body of a channel authorisation answer, once the user may join: {"auth"} for a
+    // private channel; for a presence channel also "channel_data", the JSON text of
+    // {"user_id", "user_info"}. None for a malformed socket id or channel name.
+    std::optional<QJsonObject> authorization(const QString& socketId, const QString& channel,
+                                             qint64 userId, const QJsonObject& userInfo) const;
 
     // Socket ids are two decimal numbers joined by a dot ("123.456").
     static bool isValidSocketId(const QString& socketId);

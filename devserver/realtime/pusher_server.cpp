@@ -10,6 +10,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
+
 namespace velmio::devserver {
 
 namespace {
@@ -168,11 +170,22 @@ void PusherServer::subscribe(PusherConnection* connection, const QJsonValue& dat
                : QJsonObject{};
     connection->sendJson(QStringLiteral("pusher_internal:subscription_succeeded"), request->channel,
                          succeeded);
-    if (joined) {
-        broadcast(request->channel, QStringLiteral("pusher_internal:member_added"),
-                  jsonText({{QStringLiteral("user_id"), member->userId},
-                            {QStringLiteral("user_info"), member->userInfo}}),
-                  connection->socketId());
+    if (joined)
+        announceJoin(request->channel, *member, connection->socketId());
+}
+
+void PusherServer::announceJoin(const QString& channel, const PresenceMember& member,
+                                const QString& exceptSocketId) {
+    broadcast(channel, QStringLiteral("pusher_internal:member_added"),
+              jsonText({{QStringLiteral("user_id"), member.userId},
+                        {QStringLiteral("user_info"), member.userInfo}}),
+              exceptSocketId);
+}
+
+void PusherServer::announceLeave(const QString& channel, const std::optional<QString>& userId) {
+    if (userId) {
+        broadcast(channel, QStringLiteral("pusher_internal:member_removed"),
+                  jsonText({{QStringLiteral("user_id"), *userId}}));
     }
 }
 
@@ -191,10 +204,7 @@ void PusherServer::unsubscribe(PusherConnection* connection, const QString& chan
         return;
     const std::optional<QString> left = m_registry.unsubscribe(channel, connection->socketId());
     logRealtime(QStringLiteral("unsubscribed: %1 from %2").arg(connection->socketId(), channel));
-    if (left) {
-        broadcast(channel, QStringLiteral("pusher_internal:member_removed"),
-                  jsonText({{QStringLiteral("user_id"), *left}}));
-    }
+    announceLeave(channel, left);
 }
 
 void PusherServer::relayClientEvent(PusherConnection* connection, const QString& event,
@@ -228,6 +238,39 @@ void PusherServer::publish(const QString& channel, const QString& event, const Q
     const QString name = styledEventName(m_options.eventNames, event);
     const int receivers = broadcast(channel, name, jsonText(data));
     logRealtime(QStringLiteral("event %1 on %2 to %3 sockets").arg(name, channel).arg(receivers));
+}
+
+namespace {
+
+// Not of the socket id form, so it never meets a real socket's id.
+QString simulatedSocketId(const QString& userId) {
+    return QStringLiteral("simulated.") + userId;
+}
+
+} // namespace
+
+void PusherServer::addSimulatedMember(const QString& channel, const PresenceMember& member) {
+    if (m_registry.subscribe(channel, simulatedSocketId(member.userId), member))
+        announceJoin(channel, member, {});
+}
+
+void PusherServer::removeSimulatedMember(const QString& channel, const QString& userId) {
+    announceLeave(channel, m_registry.unsubscribe(channel, simulatedSocketId(userId)));
+}
+
+bool PusherServer::hasSocketMember(const QString& channel, const QString& userId) const {
+    const QStringList sockets = m_registry.subscribers(channel);
+    return std::any_of(sockets.cbegin(), sockets.cend(), [&](const QString& socketId) {
+        return m_connections.contains(socketId) && m_registry.memberOf(channel, socketId) == userId;
+    });
+}
+
+void PusherServer::sendClientEventAs(const QString& userId, const QString& channel,
+                                     const QString& event, const QJsonObject& data) {
+    QJsonObject extra;
+    if (channel.startsWith(QLatin1String("presence-")))
+        extra.insert(QStringLiteral("user_id"), userId);
+    broadcast(channel, event, jsonText(data), {}, extra);
 }
 
 int PusherServer::broadcast(const QString& channel, const QString& event, const QString& dataText,

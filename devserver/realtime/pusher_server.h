@@ -39,6 +39,15 @@ public:
 
     void publish(const QString& channel, const QString& event, const QJsonObject& data) override;
 
+    // Users the server itself plays (the demo's simulated activity): present on a presence
+    // channel without a socket, and the senders of client events as if from a socket.
+    void addSimulatedMember(const QString& channel, const PresenceMember& member);
+    void removeSimulatedMember(const QString& channel, const QString& userId);
+    // Whether the user is on the presence channel through a real socket.
+    bool hasSocketMember(const QString& channel, const QString& userId) const;
+    void sendClientEventAs(const QString& userId, const QString& channel, const QString& event,
+                           const QJsonObject& data);
+
 private:
     void onNewConnection();
     void accept(QWebSocket* socket);
@@ -51,6 +60,9 @@ private:
     void relayClientEvent(PusherConnection* connection, const QString& event,
                           const QString& channel, const QJsonValue& data);
     void onClosed(PusherConnection* connection);
+    void announceJoin(const QString& channel, const PresenceMember& member,
+                      const QString& exceptSocketId);
+    void announceLeave(const QString& channel, const std::optional<QString>& userId);
     // Sends to every subscriber of the channel but `exceptSocketId`; gives how many got it.
     int broadcast(const QString& channel, const QString& event, const QString& dataText,
                   const QString& exceptSocketId = {}, const QJsonObject& extra = {});

@@ -1,5 +1,6 @@
 #include "realtime/channel_signer.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 using velmio::devserver::ChannelSigner;
@@ -43,6 +44,35 @@ private Q_SLOTS:
         QVERIFY(!signer.verify(QString(), QStringLiteral("1.2"), QStringLiteral("private-room.1")));
         const ChannelSigner other(QStringLiteral("key"), "other secret");
         QVERIFY(!other.verify(auth, QStringLiteral("1.2"), QStringLiteral("private-room.1")));
+    }
+
+    void authorizationAnswers() {
+        const ChannelSigner signer(QStringLiteral("key"), "secret");
+        const QJsonObject info{{QStringLiteral("name"), QStringLiteral("ボブ")},
+                               {QStringLiteral("avatar_url"), QJsonValue::Null},
+                               {QStringLiteral("away"), false}};
+        const auto room =
+            signer.authorization(QStringLiteral("1.2"), QStringLiteral("private-room.3"), 7, info);
+        QVERIFY(room);
+        QCOMPARE(room->keys(), QStringList{QStringLiteral("auth")});
+        QVERIFY(signer.verify(room->value(QStringLiteral("auth")).toString(), QStringLiteral("1.2"),
+                              QStringLiteral("private-room.3")));
+
+        const auto online =
+            signer.authorization(QStringLiteral("1.2"), QStringLiteral("presence-online"), 7, info);
+        QVERIFY(online);
+        const QString channelData = online->value(QStringLiteral("channel_data")).toString();
+        QVERIFY(signer.verify(online->value(QStringLiteral("auth")).toString(),
+                              QStringLiteral("1.2"), QStringLiteral("presence-online"),
+                              channelData));
+        const QJsonObject data = QJsonDocument::fromJson(channelData.toUtf8()).object();
+        QCOMPARE(data.value(QStringLiteral("user_id")).toInteger(), 7);
+        QCOMPARE(data.value(QStringLiteral("user_info")).toObject(), info);
+
+        QVERIFY(!signer.authorization(QStringLiteral("1.2 "), QStringLiteral("private-room.3"), 7,
+                                      info));
+        QVERIFY(
+            !signer.authorization(QStringLiteral("1.2"), QStringLiteral("private room"), 7, info));
     }
 
     void validatesSocketIdsAndChannelNames() {

@@ -256,6 +256,41 @@ private Q_SLOTS:
         QVERIFY(alice->take(QStringLiteral("ping.test"), channel));
     }
 
+    void simulatedUsersLookLikeRealOnes() {
+        const QString online = QStringLiteral("presence-online");
+        const QString room = QStringLiteral("private-room.8");
+        auto watcher = connectClient();
+        QVERIFY(watcher);
+        QVERIFY(joinPresence(*watcher, online, QStringLiteral("1")));
+        QVERIFY(joinPrivate(*watcher, room));
+
+        m_server->addSimulatedMember(
+            online,
+            {QStringLiteral("5"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Erin")}}});
+        const auto added = watcher->take(QStringLiteral("pusher_internal:member_added"), online);
+        QVERIFY(added);
+        QCOMPARE(added->data.value(QStringLiteral("user_id")).toString(), QStringLiteral("5"));
+        auto latecomer = connectClient();
+        QVERIFY(latecomer);
+        const auto list = joinPresence(*latecomer, online, QStringLiteral("2"));
+        QVERIFY(list);
+        QCOMPARE(list->value(QStringLiteral("ids")).toArray(), (QJsonArray{"1", "2", "5"}));
+
+        const QJsonObject typing{{QStringLiteral("user_id"), 5},
+                                 {QStringLiteral("user_name"), QStringLiteral("Erin")}};
+        m_server->sendClientEventAs(QStringLiteral("5"), room, QStringLiteral("client-typing"),
+                                    typing);
+        const auto relayed = watcher->take(QStringLiteral("client-typing"), room);
+        QVERIFY(relayed);
+        QCOMPARE(relayed->data, typing);
+
+        m_server->removeSimulatedMember(online, QStringLiteral("5"));
+        const auto removed =
+            watcher->take(QStringLiteral("pusher_internal:member_removed"), online);
+        QVERIFY(removed);
+        QCOMPARE(removed->data.value(QStringLiteral("user_id")).toString(), QStringLiteral("5"));
+    }
+
     void clientEventsReachOnlyTheOtherSubscribers() {
         const QString room = QStringLiteral("private-room.5");
         auto sender = connectClient();

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "config/app_config.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace velmio {
+
+// Keeps the API token and the chosen tenant code in the platform's secure store. When the
+// secure store fails, this instance switches for the rest of the process to a memory map
+// shared by the whole process: the program keeps working and forgets both values at exit.
+// No operation ever reports an error to its caller.
+class TokenStorage : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString tokenKey = QStringLiteral("velmio_api_token");
+    static inline const QString tenantKey = QStringLiteral("velmio_current_tenant");
+
+    // Items live under the application identifier as the secure store's service name.
+    explicit TokenStorage(const AppConfig& config, QObject* parent = nullptr);
+
+    QCoro::Task<std::optional<QString>> readToken();
+    QCoro::Task<> writeToken(QString token);
+    QCoro::Task<std::optional<QString>> readTenant();
+    QCoro::Task<> writeTenant(QString code);
+    // Removes both items.
+    QCoro::Task<> clear();
+
+    // True once a secure-store failure switched this instance to memory; never goes back.
+    bool usesMemory() const { return m_memoryFallback; }
+    QString serviceName() const { return m_service; }
+
+private:
+    QCoro::Task<std::optional<QString>> safeRead(QString key);
+    QCoro::Task<> safeWrite(QString key, QString value);
+    void switchToMemory(const QString& operation, const QString& error);
+
+    QString m_service;
+    bool m_memoryFallback = false;
+};
+
+} // namespace velmio

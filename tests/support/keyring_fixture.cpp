@@ -1,0 +1,154 @@
+#include "keyring_fixture.h"
+
+#include "wait.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
+
+namespace velmio::test {
+
+namespace {
+
+// Only what a session bus needs, and no service directories: nothing gets activated.
+QByteArray busConfig(const QString& socketDir) {
+    return QByteArrayLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                             "Configuration 1.0//EN\"\n"
+                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig>\n  <type>session</type>\n  <listen>unix:dir=") +
+           socketDir.toUtf8() +
+           QByteArrayLiteral("</listen>\n  <auth>EXTERNAL</auth>\n"
+                             "  <policy context=\"default\">\n"
+                             "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                             "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
+                             "  </policy>\n</busconfig>\n");
+}
+
+const QString secretsName = QStringLiteral("org.freedesktop.secrets");
+
+} // namespace
+
+KeyringFixture::KeyringFixture(Mode mode)
+    : m_mode(mode) {}
+
+KeyringFixture::~KeyringFixture() {
+    stop(m_keyring);
+    stop(m_bus);
+    if (m_hadAddress)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_previousAddress);
+    else
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+bool KeyringFixture::start() {
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary directory");
+        return false;
+    }
+    if (!startBus())
+        return false;
+    m_hadAddress = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    m_previousAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    return m_mode == Mode::EmptyBus || startKeyring();
+}
+
+QProcessEnvironment KeyringFixture::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = m_dir.filePath(QStringLiteral("home"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("run")));
+    env.remove(QStringLiteral("DISPLAY"));
+    return env;
+}
+
+bool KeyringFixture::startBus() {
+    const QString runDir = m_dir.filePath(QStringLiteral("run"));
+    QDir().mkpath(runDir);
+    QFile::setPermissions(runDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(m_dir.filePath(QStringLiteral("home/data")));
+    const QString configPath = m_dir.filePath(QStringLiteral("bus.conf"));
+    QFile config(configPath);
+    if (!config.open(QIODevice::WriteOnly) || config.write(busConfig(runDir)) < 0) {
+        m_error = QStringLiteral("cannot write the bus configuration");
+        return false;
+    }
+    config.close();
+
+    m_bus.setProcessChannelMode(QProcess::SeparateChannels);
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address=1")});
+    if (!m_bus.waitForStarted(5000)) {
+        m_error = QStringLiteral("dbus-daemon did not start: ") + m_bus.errorString();
+        return false;
+    }
+    if (!waitUntil([this] { return m_bus.canReadLine(); }, 10s)) {
+        m_error = QStringLiteral("dbus-daemon printed no address");
+        return false;
+    }
+    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+    return !m_address.isEmpty();
+}
+
+bool KeyringFixture::startKeyring() {
+    m_keyring.setProcessEnvironment(environment());
+    m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                    {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                     QStringLiteral("--components=secrets")});
+    if (!m_keyring.waitForStarted(5000)) {
+        m_error = QStringLiteral("gnome-keyring-daemon did not start: ") + m_keyring.errorString();
+        return false;
+    }
+    // The login keyring is created with, and unlocked by, the empty password read here.
+    m_keyring.write("\n");
+    m_keyring.closeWriteChannel();
+    if (!waitForDefaultCollection()) {
+        m_error = QStringLiteral("the keyring did not come up on the test bus");
+        return false;
+    }
+    return true;
+}
+
+bool KeyringFixture::waitForDefaultCollection() {
+    const QString connectionName = QStringLiteral("keyring-fixture-probe");
+    bool ready = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, connectionName);
+        ready = waitUntil(
+            [&bus] {
+                if (!bus.interface()->isServiceRegistered(secretsName))
+                    return false;
+                auto call = QDBusMessage::createMethodCall(
+                    secretsName, QStringLiteral("/org/freedesktop/secrets"),
+                    QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
+                call << QStringLiteral("default");
+                const QDBusMessage answer = bus.call(call, QDBus::Block, 2000);
+                return answer.type() == QDBusMessage::ReplyMessage &&
+                       !answer.arguments().isEmpty() &&
+                       answer.arguments().first().value<QDBusObjectPath>().path() !=
+                           QLatin1String("/");
+            },
+            15s);
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return ready;
+}
+
+void KeyringFixture::stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+} // namespace velmio::test

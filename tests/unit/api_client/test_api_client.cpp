@@ -1,0 +1,273 @@
+// The HTTP client against a scripted server: headers, token, bodies, failures, time limits.
+#include "keyring_fixture.h"
+#include "log_capture.h"
+#include "scripted_http_server.h"
+#include "services/api_client.h"
+#include "services/token_storage.h"
+#include "wait.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmio;
+using namespace std::chrono_literals;
+using Kind = ApiError::Kind;
+
+Q_DECLARE_METATYPE(ApiRequestBody)
+Q_DECLARE_METATYPE(test::ScriptedResponse)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+// Runs a request that must fail and returns its error.
+ApiError failureOf(QCoro::Task<ApiResponse> task) {
+    try {
+        test::await(std::move(task), 10s);
+    } catch (const ApiError& error) {
+        return error;
+    }
+    throw std::runtime_error("the request did not fail");
+}
+
+} // namespace
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+
+private:
+    // No Secret Service on the bus: the token store works from memory.
+    std::unique_ptr<test::KeyringFixture> m_bus;
+    std::unique_ptr<test::ScriptedHttpServer> m_server;
+    std::unique_ptr<TokenStorage> m_tokens;
+    std::unique_ptr<ApiClient> m_client;
+    int m_unauthorized = 0;
+
+    ApiClient& client() { return *m_client; }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_bus = std::make_unique<test::KeyringFixture>(test::KeyringFixture::Mode::EmptyBus);
+        QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
+    }
+
+    void cleanupTestCase() { m_bus.reset(); }
+
+    void init() {
+        m_server = std::make_unique<test::ScriptedHttpServer>();
+        QVERIFY(m_server->listen());
+        AppConfig config;
+        config.apiBaseUrl = m_server->baseUrl();
+        config.applicationId = QStringLiteral("test.velmio.apiclient");
+        m_tokens = std::make_unique<TokenStorage>(config);
+        test::await(m_tokens->writeToken(QStringLiteral("secret-token")));
+        m_unauthorized = 0;
+        m_client = std::make_unique<ApiClient>(config, m_tokens.get());
+        m_client->setUnauthorizedHandler([this] { ++m_unauthorized; });
+    }
+
+    void cleanup() {
+        m_client.reset();
+        m_tokens.reset();
+        m_server.reset();
+    }
+
+    void sendsDefaultHeadersBearerAndQuery() {
+        m_server->enqueue(test::ScriptedResponse::json({{QStringLiteral("id"), 7}}));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("q"), QStringLiteral("日本 & co"));
+        const ApiResponse response =
+            test::await(client().get(QStringLiteral("/api/mobile/auth/me"), query));
+
+        QCOMPARE(response.status, 200);
+        QCOMPARE(response.object().value(QStringLiteral("id")).toInt(), 7);
+        const auto request = m_server->last();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.path, QStringLiteral("/api/mobile/auth/me"));
+        QCOMPARE(request.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
+                 QStringLiteral("日本 & co"));
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(request.header("X-Client-Platform"), QByteArray("macos"));
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer secret-token"));
+    }
+
+    void readsTheTokenAnewForEveryRequest_data() {
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<QByteArray>("authorization"); // empty: no header at all
+        QTest::newRow("other token")
+            << std::optional<QString>(QStringLiteral("next")) << QByteArray("Bearer next");
+        QTest::newRow("empty token") << std::optional<QString>(QString()) << QByteArray();
+        QTest::newRow("no token") << std::optional<QString>() << QByteArray();
+    }
+
+    void readsTheTokenAnewForEveryRequest() {
+        QFETCH(std::optional<QString>, token);
+        QFETCH(QByteArray, authorization);
+        test::await(client().get(QStringLiteral("/api/mobile/x")));
+        if (token)
+            test::await(m_tokens->writeToken(*token));
+        else
+            test::await(m_tokens->clear());
+        test::await(client().get(QStringLiteral("/api/mobile/x")));
+
+        QCOMPARE(m_server->requests().first().header("Authorization"),
+                 QByteArray("Bearer secret-token"));
+        QCOMPARE(m_server->last().hasHeader("Authorization"), !authorization.isEmpty());
+        QCOMPARE(m_server->last().header("Authorization"), authorization);
+    }
+
+    void sendsEachBodyKindWithItsVerb_data() {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<ApiRequestBody>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("post json")
+            << QByteArray("POST") << ApiRequestBody(QJsonObject{{QStringLiteral("a"), 1}})
+            << QByteArray("application/json") << QByteArray(R"({"a":1})");
+        QTest::newRow("put json") << QByteArray("PUT")
+                                  << ApiRequestBody(QJsonObject{{QStringLiteral("k"), true}})
+                                  << QByteArray("application/json") << QByteArray(R"({"k":true})");
+        QTest::newRow("patch json")
+            << QByteArray("PATCH")
+            << ApiRequestBody(QJsonObject{{QStringLiteral("s"), QStringLiteral("done")}})
+            << QByteArray("application/json") << QByteArray(R"({"s":"done"})");
+        QTest::newRow("delete with body")
+            << QByteArray("DELETE") << ApiRequestBody(QJsonObject{{QStringLiteral("id"), 2}})
+            << QByteArray("application/json") << QByteArray(R"({"id":2})");
+        QTest::newRow("post form")
+            << QByteArray("POST")
+            << ApiRequestBody::form({{QStringLiteral("socket_id"), QStringLiteral("1.2")},
+                                     {QStringLiteral("channel_name"), QStringLiteral("a+b c&d")}})
+            << QByteArray("application/x-www-form-urlencoded")
+            << QByteArray("socket_id=1.2&channel_name=a%2Bb%20c%26d");
+        QTest::newRow("post nothing")
+            << QByteArray("POST") << ApiRequestBody() << QByteArray() << QByteArray();
+        QTest::newRow("delete nothing")
+            << QByteArray("DELETE") << ApiRequestBody() << QByteArray() << QByteArray();
+    }
+
+    void sendsEachBodyKindWithItsVerb() {
+        QFETCH(QByteArray, verb);
+        QFETCH(ApiRequestBody, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, sent);
+        test::await(client().send(verb, QStringLiteral("/api/mobile/t/things/1"), {}, body));
+        const auto request = m_server->last();
+        QCOMPARE(request.method, verb);
+        QCOMPARE(request.path, QStringLiteral("/api/mobile/t/things/1"));
+        QCOMPARE(request.header("Content-Type"), contentType);
+        QCOMPARE(request.body, sent);
+    }
+
+    void keepsNonJsonAnswersAsText() {
+        m_server->enqueue(test::ScriptedResponse::text("plain words", 200));
+        const ApiResponse response = test::await(client().get(QStringLiteral("/api/mobile/x")));
+        QCOMPARE(response.data.toString(), QStringLiteral("plain words"));
+    }
+
+    void logsOneLinePerFailureAndRaises_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<test::ScriptedResponse>("answer");
+        QTest::addColumn<QString>("loggedBody");
+        const QByteArray longText = QByteArray(1000, 'x');
+        QTest::newRow("500 long text")
+            << 500 << test::ScriptedResponse::text(longText, 500) << QString(300, QLatin1Char('x'));
+        QTest::newRow("404 json object")
+            << 404
+            << test::ScriptedResponse::json(
+                   {{QStringLiteral("message"), QStringLiteral("Not found")}}, 404)
+            << QStringLiteral(R"({"message":"Not found"})");
+        QTest::newRow("422 short text")
+            << 422 << test::ScriptedResponse::text("bad", 422) << QStringLiteral("bad");
+    }
+
+    void logsOneLinePerFailureAndRaises() {
+        QFETCH(int, status);
+        QFETCH(test::ScriptedResponse, answer);
+        QFETCH(QString, loggedBody);
+        m_server->enqueue(answer);
+        test::LogCapture log;
+        const ApiError error = failureOf(client().post(QStringLiteral("/api/mobile/t/rooms")));
+
+        QCOMPARE(error.kind(), Kind::BadResponse);
+        QCOMPARE(error.status(), std::optional<int>(status));
+        QCOMPARE(error.text(), QStringLiteral("HTTP %1").arg(status));
+        const QString url = m_server->baseUrl().toString() + QStringLiteral("/api/mobile/t/rooms");
+        QCOMPARE(log.linesStartingWith(QStringLiteral("[API]")),
+                 QStringList{
+                     QStringLiteral("[API] POST %1 → %2 %3").arg(url).arg(status).arg(loggedBody)});
+        QCOMPARE(m_unauthorized, 0);
+    }
+
+    void unauthorizedCallsTheCallbackOnceAndStillFails() {
+        m_server->enqueue(test::ScriptedResponse::json(
+            {{QStringLiteral("message"), QStringLiteral("Unauthenticated.")}}, 401));
+        test::LogCapture log;
+        const ApiError error = failureOf(client().get(QStringLiteral("/api/mobile/auth/me")));
+        QCOMPARE(error.status(), std::optional<int>(401));
+        QCOMPARE(error.message(), QStringLiteral("Unauthenticated."));
+        QCOMPARE(m_unauthorized, 1);
+        QCOMPARE(log.count(QStringLiteral("[API] GET ")), 1);
+        // The token stays where it was: only the session reacts.
+        QCOMPARE(test::await(m_tokens->readToken()).value_or(QString()),
+                 QStringLiteral("secret-token"));
+    }
+
+    void refusedConnectionIsAConnectionErrorWithNullStatus() {
+        const QUrl closed = m_server->baseUrl();
+        m_server.reset(); // nothing listens on that port any more
+        test::LogCapture log;
+        const ApiError error =
+            failureOf(client().get(closed.toString() + QStringLiteral("/api/mobile/x")));
+        QCOMPARE(error.kind(), Kind::ConnectionError);
+        QCOMPARE(error.status(), std::nullopt);
+        QVERIFY(error.text().startsWith(QStringLiteral("connection error")));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("[API]")),
+                 QStringList{
+                     QStringLiteral("[API] GET %1/api/mobile/x → null ").arg(closed.toString())});
+        QCOMPARE(m_unauthorized, 0);
+    }
+
+    void silentServerGivesReceiveTimeout() {
+        m_client->setTimeouts({5s, 300ms});
+        m_server->enqueue(test::ScriptedResponse::never());
+        const ApiError error = failureOf(client().get(QStringLiteral("/api/mobile/x")));
+        QCOMPARE(error.kind(), Kind::ReceiveTimeout);
+        QCOMPARE(error.text(), QStringLiteral("receive timeout"));
+        QCOMPARE(error.status(), std::nullopt);
+    }
+
+    void unreachableServerGivesConnectionTimeout() {
+        test::ScriptedHttpServer stalled;
+        QVERIFY(stalled.listen(0));
+        QVERIFY(stalled.stallConnections());
+        m_client->setTimeouts({300ms, 5s});
+        const ApiError error =
+            failureOf(client().get(stalled.baseUrl().toString() + QStringLiteral("/api/mobile/x")));
+        QCOMPARE(error.kind(), Kind::ConnectionTimeout);
+        QCOMPARE(error.text(), QStringLiteral("connection timeout"));
+    }
+
+    void slowAnswerWithinTheReceiveLimitArrives() {
+        // Longer than the connect limit: that limit must end once the connection stands.
+        m_client->setTimeouts({200ms, 5s});
+        auto slow = test::ScriptedResponse::json({{QStringLiteral("ok"), true}});
+        slow.delay = 600ms;
+        m_server->enqueue(slow);
+        const ApiResponse response = test::await(client().get(QStringLiteral("/api/mobile/x")));
+        QCOMPARE(response.object().value(QStringLiteral("ok")).toBool(), true);
+    }
+
+    void closingTheClientCancelsRequestsInFlight() {
+        m_server->enqueue(test::ScriptedResponse::never());
+        auto task = client().get(QStringLiteral("/api/mobile/x"));
+        QVERIFY(m_server->waitForRequests(1));
+        m_client.reset();
+        const ApiError error = failureOf(std::move(task));
+        QCOMPARE(error.kind(), Kind::Cancelled);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "test_api_client.moc"
