@@ -2,6 +2,7 @@
 
 #include "core/fire_and_forget.h"
 #include "providers/host_channels.h"
+#include "providers/idle_providers.h"
 #include "providers/provider_container.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
@@ -12,6 +13,7 @@
 #include "services/app_badge_updater.h"
 #include "services/desktop_notifier.h"
 #include "services/platform/app_badge_service.h"
+#include "services/presence_reporter.h"
 #include "services/push_service.h"
 
 #include <QTimer>
@@ -39,6 +41,9 @@ VelmioApp::VelmioApp(ProviderContainer& container, QWidget* parent)
     layout->addWidget(m_view);
     wireCallbacks();
     watchUnreadTotal();
+    // The idle detector lives as long as the root and sees every pointer and key event
+    // of the program (it never swallows one).
+    m_container.read(idleDetectorProvider).detector()->watchInput(QCoreApplication::instance());
     if (m_router->location().isEmpty())
         m_router->go(QStringLiteral("/"));
 }
