@@ -11,6 +11,8 @@ void registerMessageCommands(CommandRegistry& registry);
 void registerRoomToolCommands(CommandRegistry& registry);
 void registerLoginCommand(CommandRegistry& registry);
 void registerLogoutCommand(CommandRegistry& registry);
+void registerWatchCommand(CommandRegistry& registry);
+void registerTypeCommand(CommandRegistry& registry);
 
 // All of them, in the order of the help text.
 void registerCommands(CommandRegistry& registry);

@@ -10,6 +10,8 @@ void registerCommands(CommandRegistry& registry) {
     registerRoomCommands(registry);
     registerMessageCommands(registry);
     registerRoomToolCommands(registry);
+    registerWatchCommand(registry);
+    registerTypeCommand(registry);
 }
 
 } // namespace velmio::cli
