@@ -1,13 +1,63 @@
 // velmio-devserver: the local chat service the client runs against in development and tests.
-#include <QCommandLineParser>
+#include "server/command_line.h"
+#include "server/dev_server.h"
+#include "server/log.h"
+
 #include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the event loop, so the database closes cleanly.
+void quitOnSignals(QCoreApplication& application) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [&application] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        velmio::devserver::logLine(QStringLiteral("[devserver] shutting down"));
+        application.quit();
+    });
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmio-devserver"));
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Local Velmio chat service"));
-    parser.addHelpOption();
-    parser.process(application);
-    return 0;
+    velmio::devserver::CommandLine commandLine;
+    QString error;
+    const auto options = commandLine.parse(QCoreApplication::arguments(), error);
+    if (commandLine.parser().isSet(QStringLiteral("help")))
+        commandLine.parser().showHelp(0);
+    if (!options) {
+        std::fprintf(stderr, "velmio-devserver: %s\n", qPrintable(error));
+        return 2;
+    }
+    try {
+        velmio::devserver::DevServer server(*options);
+        const QUrl url = server.start();
+        std::printf("%s\n", url.toString().toUtf8().constData());
+        std::fflush(stdout);
+        quitOnSignals(application);
+        return application.exec();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmio-devserver: %s\n", e.what());
+        return 1;
+    }
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "api/route_table.h"
+
+namespace velmio::devserver {
+
+struct ApiContext;
+struct AuthorizeRequest;
+
+// The identity provider on the server's own origin: the login form at "/oauth/authorize",
+// authorisation codes bound to client, redirect address and PKCE challenge, and the
+// end-of-session page "/auth/mobile-logout".
+class IdentityProvider : public RouteGroup {
+public:
+    explicit IdentityProvider(ApiContext& context)
+        : context_(context) {}
+    void install(RouteTable& table) override;
+
+    static constexpr int codeLifetimeSeconds = 600;
+
+private:
+    HttpReply showForm(HttpRequest& request);
+    HttpReply submitForm(HttpRequest& request);
+    HttpReply endSession(HttpRequest& request);
+    QString issueCode(const AuthorizeRequest& authorize, qint64 userId);
+
+    ApiContext& context_;
+};
+
+} // namespace velmio::devserver

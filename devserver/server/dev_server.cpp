@@ -1,0 +1,78 @@
+#include "server/dev_server.h"
+
+#include "api/api_context.h"
+#include "api/route_table.h"
+#include "auth/channel_authorizer.h"
+#include "seed/demo_seed.h"
+#include "server/http_frontend.h"
+#include "server/log.h"
+#include "server/request_pipeline.h"
+#include "server/route_groups.h"
+#include "store/database.h"
+#include "store/store_error.h"
+#include "store/stores.h"
+
+#include <QDir>
+#include <QTcpServer>
+
+namespace velmio::devserver {
+
+DevServer::DevServer(ServerOptions options, QObject* parent)
+    : QObject(parent)
+    , options_(std::move(options)) {
+    if (!QDir().mkpath(options_.dataDir))
+        throw StoreError(QStringLiteral("cannot create data directory ") + options_.dataDir);
+    database_ = std::make_unique<Database>(options_.databasePath);
+    stores_ = std::make_unique<Stores>(database_->sql());
+    context_ = std::make_unique<ApiContext>(ApiContext{*stores_, clock_, notifier_, options_, {}});
+    authorizer_ = std::make_unique<ChannelAuthorizer>(*stores_);
+    pipeline_ = std::make_unique<RequestPipeline>(router_, *database_, notifier_);
+    frontend_ = new HttpFrontend(*pipeline_, this);
+    installRoutes();
+}
+
+DevServer::~DevServer() = default;
+
+void DevServer::installRoutes() {
+    RouteTable table(router_, *context_);
+    groups_ = makeRouteGroups(*context_, *authorizer_, [this] { return signer_; });
+    for (const auto& group : groups_)
+        group->install(table);
+}
+
+void DevServer::setEventPublisher(EventPublisher* publisher) {
+    notifier_.setPublisher(publisher);
+}
+
+void DevServer::setChannelSigner(const ChannelSigner* signer) {
+    signer_ = signer;
+}
+
+Stores& DevServer::stores() {
+    return *stores_;
+}
+
+QUrl DevServer::baseUrl() const {
+    return context_->baseUrl;
+}
+
+QUrl DevServer::start() {
+    if (options_.seed == QLatin1String("demo")) {
+        database_->begin();
+        try {
+            DemoSeed(*context_).run();
+            database_->commit();
+        } catch (...) {
+            database_->rollback();
+            throw;
+        }
+    }
+    const quint16 port = frontend_->listen(QHostAddress::LocalHost, options_.port);
+    if (port == 0)
+        throw StoreError(QStringLiteral("cannot listen on port %1").arg(options_.port));
+    context_->baseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    logLine(QStringLiteral("[devserver] listening on ") + context_->baseUrl.toString());
+    return context_->baseUrl;
+}
+
+} // namespace velmio::devserver

@@ -1,0 +1,13 @@
+#include "server/log.h"
+
+#include <cstdio>
+
+namespace velmio::devserver {
+
+void logLine(const QString& line) {
+    const QByteArray bytes = line.toUtf8();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+    std::fflush(stderr);
+}
+
+} // namespace velmio::devserver

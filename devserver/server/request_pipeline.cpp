@@ -1,0 +1,63 @@
+#include "server/request_pipeline.h"
+
+#include "events/change_notifier.h"
+#include "server/http_error.h"
+#include "server/log.h"
+#include "server/router.h"
+#include "store/database.h"
+
+#include <QElapsedTimer>
+
+namespace velmio::devserver {
+
+HttpReply RequestPipeline::run(HttpRequest& request, QString& logPath) {
+    const Router::Match match = router_.match(request.method, request.path);
+    if (match.route == nullptr) {
+        return match.pathKnown ? HttpReply::error(405, QStringLiteral("Method not allowed."))
+                               : HttpReply::error(404, QStringLiteral("Not found."));
+    }
+    if (match.route->options.secretPath)
+        logPath = match.route->pattern;
+    if (request.body.size() > match.route->options.maxBodyBytes)
+        return HttpReply::error(413, QStringLiteral("リクエストが大きすぎます。"));
+    request.params = match.params;
+
+    database_.begin();
+    try {
+        HttpReply reply = match.route->handler(request);
+        if (reply.status >= 400) {
+            database_.rollback();
+            notifier_.discard();
+        } else {
+            database_.commit();
+            notifier_.flush();
+        }
+        return reply;
+    } catch (...) {
+        database_.rollback();
+        notifier_.discard();
+        throw;
+    }
+}
+
+HttpReply RequestPipeline::handle(HttpRequest& request) {
+    QElapsedTimer timer;
+    timer.start();
+    QString logPath = request.path;
+    HttpReply reply;
+    try {
+        reply = run(request, logPath);
+    } catch (const HttpError& error) {
+        reply = HttpReply::error(error.status(), error.message());
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("[devserver] internal error: ") + QString::fromUtf8(error.what()));
+        reply = HttpReply::error(500, QStringLiteral("Server error."));
+    }
+    logLine(QStringLiteral("[devserver] %1 %2 → %3 (%4 ms)")
+                .arg(request.method, logPath)
+                .arg(reply.status)
+                .arg(timer.elapsed()));
+    return reply;
+}
+
+} // namespace velmio::devserver

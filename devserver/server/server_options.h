@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace velmio::devserver {
+
+// Everything the server is started with. Secrets have development defaults here and can
+// be replaced from the command line or the environment; nothing else hard-codes them.
+struct ServerOptions {
+    quint16 port = 0;
+    QString dataDir;
+    QString databasePath = QStringLiteral(":memory:");
+    QString seed; // "demo" or empty
+
+    QString oauthClientId = QStringLiteral("6f1c2a9e-3b7d-4e58-9c0a-1d2e3f4a5b6c");
+    QStringList redirectUris = {QStringLiteral("app.velmio.desktop://auth/callback")};
+    QStringList logoutRedirectUris = {
+        QStringLiteral("app.velmio.desktop.logout://logout-complete")};
+
+    QString realtimeAppId = QStringLiteral("velmio");
+    QString realtimeAppKey = QStringLiteral("7c3e0a4b9d2f4e6a8b1c5d7e9f0a2b4c");
+    QString realtimeAppSecret = QStringLiteral("velmio-dev-secret-change-me");
+
+    // Failed code exchanges per client address within the window before 429.
+    int exchangeAttemptLimit = 10;
+    int exchangeWindowSeconds = 600;
+    int passwordIterations = 20000;
+};
+
+} // namespace velmio::devserver

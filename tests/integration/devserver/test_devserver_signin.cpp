@@ -1,0 +1,204 @@
+// The identity provider and the sign-in exchange of the local server, driven over HTTP.
+#include "devserver_fixture.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QTest>
+#include <QUrlQuery>
+
+using velmio::test::DevServerFixture;
+
+namespace {
+
+QString challengeOf(const QString& verifier) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+const QString verifier = QStringLiteral("verifier-0123456789-0123456789-0123456789-abcdef");
+
+QUrlQuery
+authorizeQuery(const QString& redirectUri = QLatin1String(DevServerFixture::redirectUri)) {
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("client_id"), QLatin1String(DevServerFixture::oauthClientId));
+    query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("scope"), QStringLiteral("openid profile email"));
+    query.addQueryItem(QStringLiteral("state"), QStringLiteral("a%26b"));
+    query.addQueryItem(QStringLiteral("code_challenge"), challengeOf(verifier));
+    query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+    return query;
+}
+
+} // namespace
+
+class TestDevServerSignIn : public QObject {
+    Q_OBJECT
+
+    DevServerFixture server;
+
+    // Posts the login form and returns the redirect's query (empty when it did not redirect).
+    QUrlQuery login(const QString& password, int expectedStatus = 302) {
+        QUrlQuery form = authorizeQuery();
+        form.addQueryItem(QStringLiteral("email"), QStringLiteral("alice%40velmio.test"));
+        form.addQueryItem(QStringLiteral("password"), password);
+        const auto reply = server.requestRaw("POST", QStringLiteral("/oauth/authorize"), {},
+                                             form.toString(QUrl::FullyEncoded).toUtf8(),
+                                             "application/x-www-form-urlencoded");
+        if (reply.status != expectedStatus)
+            qWarning() << "login answered" << reply.status;
+        const QUrl location(QString::fromUtf8(reply.header("Location")));
+        return QUrlQuery(location);
+    }
+
+    DevServerFixture::Reply
+    exchange(const QString& code, const QString& codeVerifier,
+             const QString& redirect = QLatin1String(DevServerFixture::redirectUri)) {
+        return server.request("POST", QStringLiteral("/api/mobile/auth/exchange"), {},
+                              {{QStringLiteral("code"), code},
+                               {QStringLiteral("code_verifier"), codeVerifier},
+                               {QStringLiteral("redirect_uri"), redirect},
+                               {QStringLiteral("device_id"), QStringLiteral("test")},
+                               {QStringLiteral("platform"), QStringLiteral("macos")},
+                               {QStringLiteral("app_version"), QStringLiteral("1.0.0")}});
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorText())); }
+
+    void authorizeShowsLoginFormForRegisteredClientOnly_data() {
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("status");
+        QTest::newRow("valid") << QString() << QString() << 200;
+        QTest::newRow("unknown client") << "client_id"
+                                        << "00000000-0000-0000-0000-000000000000" << 400;
+        QTest::newRow("other redirect") << "redirect_uri"
+                                        << "https://evil.example/cb" << 400;
+        QTest::newRow("plain method") << "code_challenge_method"
+                                      << "plain" << 400;
+        QTest::newRow("token flow") << "response_type"
+                                    << "token" << 400;
+        QTest::newRow("short challenge") << "code_challenge"
+                                         << "abc" << 400;
+    }
+    void authorizeShowsLoginFormForRegisteredClientOnly() {
+        QFETCH(QString, param);
+        QFETCH(QString, value);
+        QFETCH(int, status);
+        QUrlQuery query = authorizeQuery();
+        if (!param.isEmpty()) {
+            query.removeQueryItem(param);
+            query.addQueryItem(param, value);
+        }
+        const auto reply = server.request("GET", QStringLiteral("/oauth/authorize?") +
+                                                     query.toString(QUrl::FullyEncoded));
+        QCOMPARE(reply.status, status);
+        QVERIFY(reply.header("Content-Type").startsWith("text/html"));
+        QCOMPARE(reply.body.contains("name=\"password\""), status == 200);
+    }
+
+    void loginRedirectsWithCodeAndState() {
+        const QUrlQuery redirect = login(QStringLiteral("velmio-demo"));
+        QVERIFY(!redirect.queryItemValue(QStringLiteral("code")).isEmpty());
+        QCOMPARE(redirect.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded),
+                 QStringLiteral("a&b"));
+    }
+
+    void wrongPasswordShowsFormAgainWithoutCode() {
+        const QUrlQuery redirect = login(QStringLiteral("wrong"), 401);
+        QVERIFY(redirect.queryItemValue(QStringLiteral("code")).isEmpty());
+    }
+
+    void exchangeAnswersTokenUserTenantsAndVersionsOnce() {
+        const QString code =
+            login(QStringLiteral("velmio-demo")).queryItemValue(QStringLiteral("code"));
+        const auto first = exchange(code, verifier);
+        QCOMPARE(first.status, 200);
+        const QJsonObject answer = first.json();
+        QVERIFY(answer.value(QStringLiteral("token")).toString().size() >= 32);
+        QCOMPARE(answer.value(QStringLiteral("user"))
+                     .toObject()
+                     .value(QStringLiteral("email"))
+                     .toString(),
+                 QStringLiteral("alice@velmio.test"));
+        QCOMPARE(answer.value(QStringLiteral("tenants")).toArray().size(), 2);
+        QVERIFY(answer.value(QStringLiteral("app_versions"))
+                    .toObject()
+                    .contains(QStringLiteral("macos")));
+        // Codes are single-use.
+        QCOMPARE(exchange(code, verifier).status, 422);
+        // The token works, and stops working after logout.
+        const QString token = answer.value(QStringLiteral("token")).toString();
+        QCOMPARE(server.request("GET", QStringLiteral("/api/mobile/auth/me"), token).status, 200);
+        QCOMPARE(server.request("POST", QStringLiteral("/api/mobile/auth/logout"), token).status,
+                 200);
+        QCOMPARE(server.request("GET", QStringLiteral("/api/mobile/auth/me"), token).status, 401);
+    }
+
+    void exchangeRefusesCodeBoundToOtherVerifierOrRedirect() {
+        const QString code =
+            login(QStringLiteral("velmio-demo")).queryItemValue(QStringLiteral("code"));
+        QCOMPARE(exchange(code, verifier + QStringLiteral("x")).status, 422);
+        QCOMPARE(exchange(code, verifier, QStringLiteral("app.velmio.desktop://other")).status,
+                 422);
+        QCOMPARE(exchange(QStringLiteral("made-up"), verifier).status, 422);
+        // A refused attempt does not burn the code for its rightful holder.
+        QCOMPARE(exchange(code, verifier).status, 200);
+    }
+
+    void unknownTokenIsUnauthorised() {
+        QCOMPARE(
+            server.request("GET", QStringLiteral("/api/mobile/auth/me"), QStringLiteral("nope"))
+                .status,
+            401);
+        QCOMPARE(server.request("GET", QStringLiteral("/api/mobile/auth/me")).status, 401);
+        QCOMPARE(server.request("GET", QStringLiteral("/api/mobile/velmio/rooms")).status, 401);
+    }
+
+    void logoutPageRedirectsOnlyToRegisteredAddress() {
+        const auto ok =
+            server.request("GET", QStringLiteral("/auth/mobile-logout?post_logout_redirect_uri=") +
+                                      QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral(
+                                          "app.velmio.desktop.logout://logout-complete"))));
+        QCOMPARE(ok.status, 302);
+        QCOMPARE(ok.header("Location"), QByteArray("app.velmio.desktop.logout://logout-complete"));
+        const auto open = server.request(
+            "GET", QStringLiteral(
+                       "/auth/mobile-logout?post_logout_redirect_uri=https%3A%2F%2Fevil.example"));
+        QCOMPARE(open.status, 400);
+    }
+
+    void tooManyFailedExchangesAreRefused() {
+        DevServerFixture limited;
+        QVERIFY2(
+            limited.start({true, {QStringLiteral("--exchange-attempts"), QStringLiteral("3")}}),
+            qPrintable(limited.errorText()));
+        const QJsonObject body{
+            {QStringLiteral("code"), QStringLiteral("bad")},
+            {QStringLiteral("code_verifier"), verifier},
+            {QStringLiteral("redirect_uri"), QLatin1String(DevServerFixture::redirectUri)}};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(limited.request("POST", QStringLiteral("/api/mobile/auth/exchange"), {}, body)
+                         .status,
+                     422);
+        QCOMPARE(
+            limited.request("POST", QStringLiteral("/api/mobile/auth/exchange"), {}, body).status,
+            429);
+    }
+
+    void logNeverShowsSecrets() {
+        const QString token = server.signIn(QStringLiteral("bob@velmio.test"));
+        QVERIFY(!token.isEmpty());
+        server.request("GET", QStringLiteral("/api/mobile/auth/me"), token);
+        const QString log = server.log();
+        QVERIFY(log.contains(QStringLiteral("/api/mobile/auth/me")));
+        QVERIFY(!log.contains(token));
+        QVERIFY(!log.contains(QStringLiteral("velmio-demo")));
+        QVERIFY(!log.contains(verifier));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevServerSignIn)
+#include "test_devserver_signin.moc"

@@ -1,0 +1,165 @@
+#include "devserver_fixture.h"
+
+#include "wait.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+namespace velmio::test {
+
+namespace {
+
+QString base64Url(const QByteArray& bytes) {
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+} // namespace
+
+QJsonObject DevServerFixture::Reply::json() const {
+    return QJsonDocument::fromJson(body).object();
+}
+
+QByteArray DevServerFixture::Reply::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+DevServerFixture::DevServerFixture()
+    : process_(std::make_unique<QProcess>()) {}
+
+DevServerFixture::~DevServerFixture() {
+    stop();
+}
+
+QString DevServerFixture::binaryPath() {
+    const QString fromEnvironment = qEnvironmentVariable("VELMIO_DEVSERVER_BIN");
+    return fromEnvironment.isEmpty() ? QStringLiteral(VELMIO_DEVSERVER_BIN) : fromEnvironment;
+}
+
+bool DevServerFixture::start(const Options& options) {
+    QStringList arguments = {QStringLiteral("--port"), QStringLiteral("0"),
+                             QStringLiteral("--data"), dataDir_.path(),
+                             QStringLiteral("--db"),   QStringLiteral(":memory:")};
+    if (options.seedDemo)
+        arguments << QStringLiteral("--seed") << QStringLiteral("demo");
+    arguments << options.extraArguments;
+    process_->start(binaryPath(), arguments);
+    if (!process_->waitForStarted(10000)) {
+        error_ = QStringLiteral("cannot start ") + binaryPath() + QStringLiteral(": ") +
+                 process_->errorString();
+        return false;
+    }
+    const bool gotLine = waitUntil(
+        [&] { return process_->canReadLine() || process_->state() == QProcess::NotRunning; },
+        std::chrono::seconds(20));
+    if (!gotLine || !process_->canReadLine()) {
+        error_ = QStringLiteral("no base URL from the server: ") + log();
+        stop();
+        return false;
+    }
+    baseUrl_ = QUrl(QString::fromUtf8(process_->readLine()).trimmed());
+    return baseUrl_.isValid() && !baseUrl_.isEmpty();
+}
+
+void DevServerFixture::stop() {
+    if (process_->state() == QProcess::NotRunning)
+        return;
+    process_->terminate();
+    if (!process_->waitForFinished(10000)) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+}
+
+QString DevServerFixture::log() {
+    stderr_ += QString::fromUtf8(process_->readAllStandardError());
+    return stderr_;
+}
+
+DevServerFixture::Reply DevServerFixture::requestRaw(const QByteArray& method, const QString& path,
+                                                     const QString& token, const QByteArray& body,
+                                                     const QByteArray& contentType) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(baseUrl_.toString() + path));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("X-Client-Platform", "macos");
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    if (!contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    QNetworkReply* reply = network.sendCustomRequest(request, method, body);
+    Reply result;
+    if (!waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(15))) {
+        reply->abort();
+        delete reply;
+        return result;
+    }
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    for (const auto& pair : reply->rawHeaderPairs())
+        result.headers.append({pair.first, pair.second});
+    delete reply;
+    return result;
+}
+
+DevServerFixture::Reply DevServerFixture::request(const QByteArray& method, const QString& path,
+                                                  const QString& token, const QJsonObject& json) {
+    const bool hasBody = method != "GET" && method != "DELETE" ? true : !json.isEmpty();
+    return requestRaw(method, path, token,
+                      hasBody ? QJsonDocument(json).toJson(QJsonDocument::Compact) : QByteArray(),
+                      hasBody ? QByteArray("application/json") : QByteArray());
+}
+
+QString DevServerFixture::signIn(const QString& email, const QString& password) {
+    QByteArray random(32, Qt::Uninitialized);
+    QRandomGenerator::global()->generate(random.begin(), random.end());
+    const QString verifier = base64Url(random);
+    const QString challenge =
+        base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256));
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("client_id"), QLatin1String(oauthClientId));
+    form.addQueryItem(QStringLiteral("redirect_uri"), QLatin1String(redirectUri));
+    form.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    form.addQueryItem(QStringLiteral("scope"), QStringLiteral("openid profile email"));
+    form.addQueryItem(QStringLiteral("state"), QStringLiteral("fixture-state"));
+    form.addQueryItem(QStringLiteral("code_challenge"), challenge);
+    form.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+    form.addQueryItem(QStringLiteral("email"), QString::fromLatin1(QUrl::toPercentEncoding(email)));
+    form.addQueryItem(QStringLiteral("password"),
+                      QString::fromLatin1(QUrl::toPercentEncoding(password)));
+    const Reply login =
+        requestRaw("POST", QStringLiteral("/oauth/authorize"), {},
+                   form.toString(QUrl::FullyEncoded).toUtf8(), "application/x-www-form-urlencoded");
+    if (login.status != 302) {
+        error_ = QStringLiteral("login form answered %1").arg(login.status);
+        return {};
+    }
+    const QString code = QUrlQuery(QUrl(QString::fromUtf8(login.header("Location"))))
+                             .queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    const Reply exchange = request("POST", QStringLiteral("/api/mobile/auth/exchange"), {},
+                                   {{QStringLiteral("code"), code},
+                                    {QStringLiteral("code_verifier"), verifier},
+                                    {QStringLiteral("redirect_uri"), QLatin1String(redirectUri)},
+                                    {QStringLiteral("device_id"), QStringLiteral("fixture")},
+                                    {QStringLiteral("platform"), QStringLiteral("macos")},
+                                    {QStringLiteral("app_version"), QStringLiteral("1.0.0")}});
+    if (exchange.status != 200) {
+        error_ = QStringLiteral("exchange answered %1: %2")
+                     .arg(exchange.status)
+                     .arg(QString::fromUtf8(exchange.body));
+        return {};
+    }
+    return exchange.json().value(QStringLiteral("token")).toString();
+}
+
+} // namespace velmio::test
