@@ -10,6 +10,7 @@ template <typename T> class AsyncProvider {
 public:
     using EntryType = AsyncEntry<T>;
     using Compute = typename EntryType::Compute;
+    using Factory = Compute; // what ProviderContainer::overrideWith replaces
 
     explicit AsyncProvider(Compute compute)
         : m_compute(std::move(compute)) {}
@@ -17,7 +18,9 @@ public:
     EntryType& obtain(ProviderContainer& container) const {
         if (auto* entry = find(container))
             return *entry;
-        auto* entry = new EntryType(container, m_compute);
+        const auto* replaced = container.overrideFor(this);
+        auto* entry = new EntryType(container, replaced ? std::any_cast<const Compute&>(*replaced)
+                                                        : m_compute);
         container.adopt(this, entry);
         entry->start();
         return *entry;

@@ -41,7 +41,8 @@ std::optional<PusherFrame> PusherFrame::decode(const QString& text) {
     const QJsonObject frame = document.object();
     return PusherFrame{pusherText(frame.value(QLatin1String("event"))),
                        pusherText(frame.value(QLatin1String("channel"))),
-                       decodeData(frame.value(QLatin1String("data")))};
+                       decodeData(frame.value(QLatin1String("data"))),
+                       parsePusherId(frame.value(QLatin1String("user_id")))};
 }
 
 QString pusherText(const QJsonValue& value) {

@@ -14,6 +14,9 @@ struct PusherFrame {
     QString event;
     QString channel;
     QJsonObject data;
+    // On presence channels the server names the sender of a client event here; what the
+    // sender wrote into "data" is only its own claim.
+    std::optional<qint64> senderUserId;
 
     // Empty when the text is JSON but not an object. Throws std::runtime_error when the
     // text is not JSON at all.

@@ -1,10 +1,33 @@
 #include "services/realtime_channel_auth.h"
 
+#include "services/api_client.h"
 #include "services/pusher_frame.h"
+#include "services/token_storage.h"
 
 #include <QJsonObject>
+#include <QPointer>
 
 namespace velmio {
+
+namespace {
+
+QCoro::Task<std::optional<QJsonValue>> postAuthorization(QPointer<ApiClient> api,
+                                                         QPointer<TokenStorage> tokens,
+                                                         QString socketId, QString channel) {
+    if (!api || !tokens)
+        co_return std::nullopt;
+    const std::optional<QString> token = co_await tokens->readToken();
+    if (!token || token->isEmpty() || !api)
+        co_return std::nullopt;
+    // The client's request hook adds "Authorization: Bearer" from the same store.
+    const QString path = QStringLiteral("/api/mobile/broadcasting/auth");
+    ApiRequestBody form = ApiRequestBody::form(
+        {{QStringLiteral("socket_id"), socketId}, {QStringLiteral("channel_name"), channel}});
+    const ApiResponse answer = co_await api->post(path, std::move(form));
+    co_return answer.data;
+}
+
+} // namespace
 
 std::optional<ChannelAuthorization> ChannelAuthorization::fromAnswer(const QJsonValue& body) {
     if (!body.isObject())
@@ -18,6 +41,16 @@ std::optional<ChannelAuthorization> ChannelAuthorization::fromAnswer(const QJson
     if (!data.isNull() && !data.isUndefined())
         channelData = pusherText(data);
     return ChannelAuthorization{auth.toString(), channelData};
+}
+
+} // namespace velmio
+
+namespace velmio {
+
+ChannelAuthRequest channelAuthThroughApi(ApiClient* api, TokenStorage* tokens) {
+    return [api = QPointer(api), tokens = QPointer(tokens)](QString socketId, QString channel) {
+        return postAuthorization(api, tokens, std::move(socketId), std::move(channel));
+    };
 }
 
 } // namespace velmio

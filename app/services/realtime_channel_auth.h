@@ -9,6 +9,9 @@
 
 namespace velmio {
 
+class ApiClient;
+class TokenStorage;
+
 // What the server's channel authorisation gave for one channel.
 struct ChannelAuthorization {
     QString auth;
@@ -24,5 +27,10 @@ struct ChannelAuthorization {
 // (decoded JSON, or a string for a body that is not JSON).
 using ChannelAuthRequest =
     std::function<QCoro::Task<std::optional<QJsonValue>>(QString socketId, QString channelName)>;
+
+// The authorisation through the server's REST interface: a form post of "socket_id" and
+// "channel_name" to "/api/mobile/broadcasting/auth" with the stored API token, so the API
+// client's base URL, headers, time limits and 401 handling apply.
+ChannelAuthRequest channelAuthThroughApi(ApiClient* api, TokenStorage* tokens);
 
 } // namespace velmio

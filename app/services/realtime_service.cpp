@@ -27,13 +27,20 @@ QString errorText(const std::exception& e) {
 
 } // namespace
 
+RealtimeService::RealtimeService(AppConfig config, ApiClient* api, TokenStorage* tokens,
+                                 RealtimeTimings timings, QObject* parent)
+    : RealtimeService(std::move(config), channelAuthThroughApi(api, tokens), std::move(timings),
+                      parent) {}
+
 RealtimeService::RealtimeService(AppConfig config, ChannelAuthRequest authRequest,
                                  RealtimeTimings timings, QObject* parent)
     : QObject(parent)
     , m_config(std::move(config))
     , m_authRequest(std::move(authRequest))
     , m_timings(std::move(timings))
-    , m_presence([this](bool announce) { emitAwayUsers(announce); }) {
+    , m_presence([this](bool announce) { emitAwayUsers(announce); })
+    , m_typingRechecks(m_timings.typingRecheck,
+                       [this](qint64 room) { Q_EMIT typingChanged(room); }) {
     qRegisterMetaType<velmio::RealtimeEvent>();
     connect(&m_ping, &QTimer::timeout, this, [this] { send(PusherOutgoingFrame::ping()); });
 }

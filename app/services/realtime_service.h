@@ -7,6 +7,7 @@
 #include "services/realtime_presence.h"
 #include "services/realtime_timings.h"
 #include "services/realtime_typing.h"
+#include "services/realtime_typing_rechecks.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -25,6 +26,7 @@ class QWebSocket;
 namespace velmio {
 
 class RealtimeGreeting;
+struct PusherFrame;
 
 // The client's one live connection to the Reverb server (Pusher protocol 7 over a
 // WebSocket): subscriptions with channel authorisation, keep-alive, reconnection, and what
@@ -37,6 +39,9 @@ class RealtimeService : public QObject {
     Q_OBJECT
 
 public:
+    // Channels are authorised through the API client with the stored token.
+    RealtimeService(AppConfig config, ApiClient* api, TokenStorage* tokens,
+                    RealtimeTimings timings = {}, QObject* parent = nullptr);
     RealtimeService(AppConfig config, ChannelAuthRequest authRequest, RealtimeTimings timings = {},
                     QObject* parent = nullptr);
     ~RealtimeService() override;
@@ -96,7 +101,7 @@ private:
     QString generateDeviceId() const;
 
     // Frame handling.
-    void dispatch(const QString& event, const QString& channel, const QJsonObject& data);
+    void dispatch(const PusherFrame& frame);
     void onGreeting(const QJsonObject& data);
     void onMemberList(const QString& channel, const QJsonObject& data);
     void onMemberAdded(const QString& channel, const QJsonObject& data);
@@ -125,6 +130,7 @@ private:
     bool m_myAway = false;
     RealtimePresence m_presence;
     RealtimeTyping m_typing;
+    RealtimeTypingRechecks m_typingRechecks;
 };
 
 } // namespace velmio

@@ -31,15 +31,17 @@ void RealtimeService::handleFrame(const QString& raw) {
     try {
         const auto frame = PusherFrame::decode(raw);
         if (frame)
-            dispatch(frame->event, frame->channel, frame->data);
+            dispatch(*frame);
     } catch (const std::exception& e) {
         rtLog(QStringLiteral("parse failed: ") + QString::fromUtf8(e.what()) +
               QStringLiteral(" raw=") + raw);
     }
 }
 
-void RealtimeService::dispatch(const QString& event, const QString& channel,
-                               const QJsonObject& data) {
+void RealtimeService::dispatch(const PusherFrame& frame) {
+    const QString& event = frame.event;
+    const QString& channel = frame.channel;
+    const QJsonObject& data = frame.data;
     const bool presenceChannel = channel.startsWith(presencePrefix);
     if (event == QLatin1String("pusher:connection_established")) {
         onGreeting(data);
@@ -61,7 +63,7 @@ void RealtimeService::dispatch(const QString& event, const QString& channel,
     } else if (event == QLatin1String("client-typing") && channel.startsWith(roomPrefix)) {
         onTyping(channel, data);
     } else if (event == QLatin1String("client-status") && channel == onlineChannel) {
-        m_presence.deviceStatus(data);
+        m_presence.deviceStatus(data, frame.senderUserId);
     } else if (!channel.isEmpty() && !m_eventsClosed) {
         // Frames without a channel (a server "pusher:ping" among them) are dropped.
         Q_EMIT eventReceived(RealtimeEvent{channel, event, data});
@@ -106,9 +108,7 @@ void RealtimeService::onTyping(const QString& channel, const QJsonObject& data) 
     const QJsonValue name = data.value(QLatin1String("user_name"));
     m_typing.record(*room, *user, pusherText(name), m_timings.nowMs());
     Q_EMIT typingChanged(*room);
-    // Re-check once the notice may have aged out of the typing line.
-    QTimer::singleShot(m_timings.typingRecheck, this,
-                       [this, roomId = *room] { Q_EMIT typingChanged(roomId); });
+    m_typingRechecks.add(*room);
 }
 
 QMap<qint64, QString> RealtimeService::typingUsersForRoom(qint64 roomId) const {

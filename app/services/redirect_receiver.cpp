@@ -27,6 +27,10 @@ const QString& RedirectReceiver::socketName() const {
     return m_server->name();
 }
 
+QCoro::Task<bool> RedirectReceiver::listen() {
+    return m_server->listen();
+}
+
 bool RedirectReceiver::isListening() const {
     return m_server->isListening();
 }

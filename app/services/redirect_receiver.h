@@ -28,6 +28,10 @@ public:
     explicit RedirectReceiver(QString socketName, QObject* parent = nullptr);
     ~RedirectReceiver() override;
 
+    // Takes the hand-over name; false when another running program holds it.
+    QCoro::Task<bool> listen();
+
+    // Registers at once when already listening, so a redirect cannot slip past.
     QCoro::Task<Result> wait(Accept accept, std::chrono::milliseconds bound);
 
     // Ends the current wait, if any, as superseded.

@@ -16,6 +16,10 @@ struct HttpReply {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
 
+    void addHeader(const QByteArray& name, const QByteArray& value) {
+        headers.append({name, value});
+    }
+
     static HttpReply json(const QJsonObject& object, int status = 200);
     static HttpReply error(int status, const QString& message);
     static HttpReply empty(int status = 204);

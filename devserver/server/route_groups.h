@@ -12,8 +12,8 @@ class RouteGroup;
 struct ApiContext;
 
 // Every route group of the server, in the order their routes are tried.
-std::vector<std::unique_ptr<RouteGroup>> makeRouteGroups(ApiContext& context,
-                                                         const ChannelAuthorizer& authorizer,
-                                                         std::function<const ChannelSigner*()> signer);
+std::vector<std::unique_ptr<RouteGroup>>
+makeRouteGroups(ApiContext& context, const ChannelAuthorizer& authorizer,
+                std::function<const ChannelSigner*()> signer);
 
 } // namespace velmio::devserver

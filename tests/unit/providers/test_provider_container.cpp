@@ -5,6 +5,7 @@
 #include "providers/derived_provider.h"
 #include "providers/service_provider.h"
 #include "providers/state_provider.h"
+#include "providers/stream_provider.h"
 #include "wait.h"
 
 #include <QCoroSignal>
@@ -254,6 +255,21 @@ private Q_SLOTS:
             QVERIFY(source);
         }
         QVERIFY(test::waitUntil([&] { return source.isNull(); }));
+    }
+
+    void streamHoldsTheLatestItemFromItsFirstOn() {
+        Gate source;
+        const StreamProvider<int> latest([&](ProviderContainer&, StreamEntry<int>& entry) {
+            QObject::connect(&source, &Gate::opened, &entry,
+                             [e = &entry](int value, const QString&) { e->push(value); });
+        });
+        ProviderContainer container{AppConfig{}};
+        auto watched = container.watch(latest);
+        QVERIFY(watched.value().isLoading());
+        Q_EMIT source.opened(3, {});
+        Q_EMIT source.opened(4, {});
+        QCOMPARE(watched.value().valueOr(0), 4);
+        QCOMPARE(container.read(latest).valueOr(0), 4);
     }
 
     void futureWaitsForTheSettledValue() {

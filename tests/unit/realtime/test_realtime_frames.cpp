@@ -49,10 +49,17 @@ class TestRealtimeFrames : public QObject {
             service.handleFrame(frame(QStringLiteral("pusher_internal:member_removed"), online,
                                       {{QStringLiteral("user_id"), parts[1].toInt()}}));
         } else {
-            service.handleFrame(frame(QStringLiteral("client-status"), online,
-                                      {{QStringLiteral("user_id"), parts[0]},
-                                       {QStringLiteral("device_id"), parts[1]},
-                                       {QStringLiteral("away"), parts[2] == QLatin1String("1")}}));
+            // "7:a:1@8": the server names user 8 as the sender.
+            const QStringList sent = parts[2].split(QLatin1Char('@'));
+            QJsonObject status{{QStringLiteral("event"), QStringLiteral("client-status")},
+                               {QStringLiteral("channel"), online},
+                               {QStringLiteral("data"),
+                                json({{QStringLiteral("user_id"), parts[0]},
+                                      {QStringLiteral("device_id"), parts[1]},
+                                      {QStringLiteral("away"), sent[0] == QLatin1String("1")}})}};
+            if (sent.size() > 1)
+                status.insert(QStringLiteral("user_id"), sent[1]);
+            service.handleFrame(json(status));
         }
     }
 
@@ -214,6 +221,10 @@ private Q_SLOTS:
             << QStringList{"7:a:1", "8:a:1", "leave:7"} << QSet<qint64>{8} << 2 << 3;
         QTest::newRow("leaving forgets the copies")
             << QStringList{"7:a:1", "leave:7", "7:b:0"} << QSet<qint64>{} << 1 << 2;
+        QTest::newRow("the named sender counts")
+            << QStringList{"7:a:1@8", "7:b:1@7"} << QSet<qint64>{7} << 1 << 1;
+        QTest::newRow("a status claimed for another user")
+            << QStringList{"7:a:0@7", "7:b:1@8"} << QSet<qint64>{} << 0 << 0;
         QTest::newRow("unparsable user or empty device")
             << QStringList{"x:a:1", "7::1", "init:y"} << QSet<qint64>{} << 0 << 0;
     }

@@ -1,0 +1,139 @@
+#include "providers/auth_state_notifier.h"
+
+#include "core/log.h"
+#include "providers/service_providers.h"
+#include "providers/session_providers.h"
+#include "services/auth_service.h"
+#include "services/push_service.h"
+#include "services/realtime_service.h"
+#include "services/token_storage.h"
+
+#include <algorithm>
+
+namespace velmio {
+
+namespace {
+
+constexpr LogTag log("[AuthBootstrap]");
+
+AsyncValue<AuthSnapshot> signedOut() {
+    return AsyncValue<AuthSnapshot>::data(AuthSnapshot::signedOut());
+}
+
+} // namespace
+
+AuthStateNotifier::AuthStateNotifier(ProviderContainer& container)
+    : m_container(&container)
+    , m_state(signedOut()) {}
+
+void AuthStateNotifier::setState(AsyncValue<AuthSnapshot> state) {
+    m_state = std::move(state);
+    Q_EMIT changed();
+}
+
+void AuthStateNotifier::setTenant(std::optional<QString> code) {
+    if (m_container)
+        m_container->set(currentTenantCodeProvider, std::move(code));
+}
+
+void AuthStateNotifier::setLoggedIn(AppUser user, QList<Tenant> tenants) {
+    auto versions = m_state.hasValue() ? m_state.value()->appVersions : std::nullopt;
+    setLoggedIn(std::move(user), std::move(tenants), std::move(versions));
+}
+
+void AuthStateNotifier::setLoggedIn(AppUser user, QList<Tenant> tenants,
+                                    std::optional<AppVersions> appVersions) {
+    setState(AsyncValue<AuthSnapshot>::data(
+        AuthSnapshot{std::move(user), std::move(tenants), std::move(appVersions)}));
+}
+
+void AuthStateNotifier::clear() {
+    setTenant(std::nullopt);
+    setState(signedOut());
+}
+
+QCoro::Task<> AuthStateNotifier::bootstrap() {
+    QPointer<AuthStateNotifier> self(this);
+    setState(AsyncValue<AuthSnapshot>());
+    QPointer<TokenStorage> tokens = &m_container->read(tokenStorageProvider);
+    const auto token = co_await tokens->readToken();
+    if (!self)
+        co_return;
+    if (!token || token->isEmpty()) {
+        setState(signedOut());
+        co_return;
+    }
+    bool failed = false;
+    QString failure;
+    try {
+        co_await restore();
+    } catch (const std::exception& e) {
+        failed = true;
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failed)
+        co_return;
+    // The program keeps no session that the server did not confirm at start.
+    log(QStringLiteral("session restore failed: ") + failure);
+    if (!self || !tokens)
+        co_return;
+    co_await tokens->clear();
+    if (self)
+        setState(signedOut());
+}
+
+QCoro::Task<> AuthStateNotifier::restore() {
+    QPointer<AuthStateNotifier> self(this);
+    QPointer<TokenStorage> tokens = &m_container->read(tokenStorageProvider);
+    QPointer<PushService> push = &m_container->read(pushServiceProvider);
+    const AuthResult me = co_await m_container->read(authServiceProvider).fetchMe();
+    if (!self)
+        co_return;
+    setState(AsyncValue<AuthSnapshot>::data(AuthSnapshot{me.user, me.tenants, me.appVersions}));
+
+    try {
+        co_await push->init();
+        co_await push->registerToken();
+    } catch (const std::exception& e) {
+        log(QStringLiteral("push setup failed: ") + QString::fromUtf8(e.what()));
+    }
+    if (!self || !tokens)
+        co_return;
+
+    const auto stored = co_await tokens->readTenant();
+    if (!self)
+        co_return;
+    const bool known = stored && std::any_of(me.tenants.cbegin(), me.tenants.cend(),
+                                             [&](const Tenant& t) { return t.code == *stored; });
+    if (known)
+        setTenant(*stored);
+    else if (me.tenants.size() == 1)
+        setTenant(me.tenants.first().code); // chosen, not stored
+}
+
+QCoro::Task<> AuthStateNotifier::logout() {
+    QPointer<AuthStateNotifier> self(this);
+    QPointer<AuthService> auth = &m_container->read(authServiceProvider);
+    try {
+        // First, while the request still carries the token.
+        co_await m_container->read(pushServiceProvider).unregisterToken();
+    } catch (...) {
+        // Logout goes on whatever push says.
+    }
+    if (!self || !auth)
+        co_return;
+    try {
+        co_await m_container->read(realtimeServiceProvider).disconnect();
+    } catch (...) {
+        // Logout goes on whatever the connection says.
+    }
+    if (!self || !auth)
+        co_return;
+    co_await auth->logout();
+    if (!self)
+        co_return;
+    setTenant(std::nullopt);
+    setState(signedOut());
+}
+
+} // namespace velmio

@@ -1,0 +1,83 @@
+#include "providers/service_providers.h"
+
+#include "providers/auth_state_notifier.h"
+#include "providers/session_providers.h"
+#include "services/api_client.h"
+#include "services/auth_service.h"
+#include "services/platform/system_browser_opener.h"
+#include "services/push_service.h"
+#include "services/realtime_service.h"
+#include "services/redirect_receiver.h"
+#include "services/token_storage.h"
+#include "services/url_handover_server.h"
+
+#include <QPointer>
+
+namespace velmio {
+
+namespace {
+
+// No value without a stored token; a failed request throws; otherwise the answer body.
+QCoro::Task<std::optional<QJsonValue>> authorizeChannel(QPointer<TokenStorage> tokens,
+                                                        QPointer<ApiClient> api, QString socketId,
+                                                        QString channel) {
+    if (!tokens || !api)
+        co_return std::nullopt;
+    const auto token = co_await tokens->readToken();
+    if (!token || token->isEmpty() || !api)
+        co_return std::nullopt;
+    QList<std::pair<QString, QString>> fields;
+    fields.append(std::pair(QStringLiteral("socket_id"), socketId));
+    fields.append(std::pair(QStringLiteral("channel_name"), channel));
+    const auto response = co_await api->post(QStringLiteral("/api/mobile/broadcasting/auth"),
+                                             ApiRequestBody::form(std::move(fields)));
+    co_return response.data;
+}
+
+} // namespace
+
+const ServiceProvider<TokenStorage> tokenStorageProvider([](ProviderContainer& c) {
+    return std::make_unique<TokenStorage>(c.config());
+});
+
+const ServiceProvider<ApiClient> apiClientProvider([](ProviderContainer& c) {
+    auto client = std::make_unique<ApiClient>(c.config(), &c.read(tokenStorageProvider));
+    QPointer<ProviderContainer> container(&c);
+    client->setUnauthorizedHandler([container] {
+        // Only a session that exists is signed out; making one here would start a restore.
+        if (container && !container->isShuttingDown())
+            if (auto* session = authStateProvider.find(*container))
+                session->value().clear();
+    });
+    return client;
+});
+
+const ServiceProvider<BrowserOpener>
+    browserOpenerProvider([](ProviderContainer&) -> std::unique_ptr<BrowserOpener> {
+        return std::make_unique<SystemBrowserOpener>();
+    });
+
+const ServiceProvider<RedirectReceiver> redirectReceiverProvider([](ProviderContainer& c) {
+    return std::make_unique<RedirectReceiver>(UrlHandoverServer::defaultName(c.config()));
+});
+
+const ServiceProvider<AuthService> authServiceProvider([](ProviderContainer& c) {
+    return std::make_unique<AuthService>(
+        c.config(), &c.read(apiClientProvider), &c.read(tokenStorageProvider),
+        &c.read(browserOpenerProvider), &c.read(redirectReceiverProvider));
+});
+
+const ServiceProvider<PushService> pushServiceProvider([](ProviderContainer& c) {
+    return std::make_unique<PushService>(&c.read(apiClientProvider));
+});
+
+const ServiceProvider<RealtimeService> realtimeServiceProvider([](ProviderContainer& c) {
+    QPointer<TokenStorage> tokens = &c.read(tokenStorageProvider);
+    QPointer<ApiClient> api = &c.read(apiClientProvider);
+    return std::make_unique<RealtimeService>(
+        c.config(), [tokens, api](QString socketId, QString channel) {
+            return authorizeChannel(tokens, api, std::move(socketId), std::move(channel));
+        });
+});
+
+} // namespace velmio

@@ -1,0 +1,173 @@
+// The browser step of sign-in: the authorisation request, the redirect back through the
+// hand-over, cancellation and the callback's errors. No exchange happens here.
+#include "services/api_client.h"
+#include "services/auth_error.h"
+#include "services/auth_service.h"
+#include "services/platform/browser_opener.h"
+#include "services/redirect_receiver.h"
+#include "services/token_storage.h"
+#include "services/url_handover_client.h"
+#include "wait.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace velmio;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingBrowser : public BrowserOpener {
+public:
+    bool open(const QUrl& url) override {
+        opened.append(url);
+        return works;
+    }
+    QList<QUrl> opened;
+    bool works = true;
+};
+
+AppConfig config() {
+    AppConfig c;
+    c.applicationId = QStringLiteral("app.velmio.desktop");
+    c.identityBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    c.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    c.oauthClientId = QStringLiteral("6f1c2a9e-3b7d-4e58-9c0a-1d2e3f4a5b6c");
+    return c;
+}
+
+// What a sign-in ended with: the error kind, code and message.
+struct Failure {
+    AuthError::Kind kind;
+    QString code;
+    QString message;
+};
+
+} // namespace
+
+class TestAuthService : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TokenStorage> m_tokens;
+    std::unique_ptr<ApiClient> m_api;
+    std::unique_ptr<RecordingBrowser> m_browser;
+    std::unique_ptr<RedirectReceiver> m_redirects;
+    std::unique_ptr<AuthService> m_auth;
+
+    QString socket() const { return m_dir.filePath(QStringLiteral("handover")); }
+
+    // Starts a sign-in and waits until the browser was asked to open the authorisation page.
+    QCoro::Task<AuthResult> begin() {
+        const auto before = m_browser->opened.size();
+        auto task = m_auth->login(QStringLiteral("1.0.0"), QStringLiteral("device"));
+        if (!test::waitUntil([&] { return m_browser->opened.size() > before; }))
+            qFatal("the browser was never opened");
+        return task;
+    }
+
+    QString lastState() const {
+        return QUrlQuery(m_browser->opened.last()).queryItemValue(QStringLiteral("state"));
+    }
+
+    void deliver(const QString& query) {
+        const QUrl url(QStringLiteral("app.velmio.desktop://auth/callback?") + query);
+        QVERIFY(test::await(UrlHandoverClient::send(socket(), url)));
+    }
+
+    static Failure failureOf(QCoro::Task<AuthResult> task) {
+        try {
+            test::await(std::move(task));
+        } catch (const AuthError& e) {
+            return {e.kind(), e.code(), e.message()};
+        }
+        qFatal("sign-in did not fail with an AuthError");
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_tokens = std::make_unique<TokenStorage>(config());
+        m_api = std::make_unique<ApiClient>(config(), m_tokens.get());
+        m_browser = std::make_unique<RecordingBrowser>();
+        m_redirects = std::make_unique<RedirectReceiver>(socket());
+        m_auth = std::make_unique<AuthService>(config(), m_api.get(), m_tokens.get(),
+                                               m_browser.get(), m_redirects.get());
+    }
+
+    void cleanup() {
+        m_auth.reset();
+        m_redirects.reset();
+        m_api.reset();
+        m_tokens.reset();
+    }
+
+    void authorizationRequestCarriesPkceAndState() {
+        auto task = begin();
+        const QUrl url = m_browser->opened.last();
+        QCOMPARE(url.path(), QStringLiteral("/oauth/authorize"));
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItemValue("response_type"), QStringLiteral("code"));
+        QCOMPARE(query.queryItemValue("client_id"), config().oauthClientId);
+        QCOMPARE(query.queryItemValue("redirect_uri", QUrl::FullyDecoded),
+                 QStringLiteral("app.velmio.desktop://auth/callback"));
+        QCOMPARE(query.queryItemValue("scope", QUrl::FullyDecoded),
+                 QStringLiteral("openid profile email"));
+        QCOMPARE(query.queryItemValue("code_challenge_method"), QStringLiteral("S256"));
+        QCOMPARE(query.queryItemValue("code_challenge").size(), 43);
+        QVERIFY(!lastState().isEmpty());
+        m_redirects->cancel();
+        QCOMPARE(failureOf(std::move(task)).kind, AuthError::Kind::UserCancelled);
+    }
+
+    void newerAttemptOrTimeLimitCancelsTheWaitingOne() {
+        auto first = begin();
+        const QString firstState = lastState();
+        m_auth->setLimits({200ms, 1s});
+        auto second = begin();
+        QVERIFY(lastState() != firstState);
+
+        const Failure superseded = failureOf(std::move(first));
+        QCOMPARE(superseded.kind, AuthError::Kind::UserCancelled);
+        QCOMPARE(superseded.code, QStringLiteral("CANCELED"));
+        QCOMPARE(failureOf(std::move(second)).kind, AuthError::Kind::UserCancelled);
+    }
+
+    void callbackWithoutCodeLacksTheParameters() {
+        auto task = begin();
+        deliver(QStringLiteral("state=") + lastState());
+        const Failure failure = failureOf(std::move(task));
+        QCOMPARE(failure.kind, AuthError::Kind::MissingParameters);
+        QCOMPARE(failure.message, QStringLiteral("認証に必要なパラメータが取得できませんでした"));
+    }
+
+    // A redirect of another attempt (or forged by another program) is not used: the
+    // waiting sign-in takes only its own state.
+    void callbackWithForeignStateIsIgnored() {
+        auto task = begin();
+        deliver(QStringLiteral("code=stolen&state=not-ours"));
+        deliver(QStringLiteral("error=access_denied&error_description=denied&state=") +
+                lastState());
+        const Failure failure = failureOf(std::move(task));
+        QCOMPARE(failure.kind, AuthError::Kind::Platform);
+        QCOMPARE(failure.code, QStringLiteral("access_denied"));
+        QCOMPARE(failure.message, QStringLiteral("denied"));
+    }
+
+    void browserThatCannotOpenFails() {
+        m_browser->works = false;
+        auto task = begin();
+        const Failure failure = failureOf(std::move(task));
+        QCOMPARE(failure.kind, AuthError::Kind::Platform);
+        QCOMPARE(failure.code, QStringLiteral("authorize_failed"));
+    }
+
+    void endSessionAddressEscapesTheRedirect() {
+        QCOMPARE(m_auth->endSessionUrl().toString(QUrl::FullyEncoded),
+                 QStringLiteral("http://127.0.0.1:9/auth/mobile-logout?post_logout_redirect_uri="
+                                "app.velmio.desktop.logout%3A%2F%2Flogout-complete"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAuthService)
+#include "test_auth_service.moc"
