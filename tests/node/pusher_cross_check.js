@@ -148,7 +148,9 @@ async function crossCheck(httpBase, wsBase) {
     assert.equal(refusal.status, 403);
     console.log('private channels: members subscribed, a stranger refused');
 
-    // Presence: bob joining and leaving reaches alice.
+    // Presence: bob joining (reported away) and leaving reaches alice.
+    await api(httpBase, bob.token, 'POST', '/api/mobile/presence',
+      { device_id: crypto.randomBytes(16).toString('hex'), away: true });
     const aliceOnline = await subscribe(alicePusher, 'presence-online');
     assert.ok(aliceOnline.members.get(String(alice.user.id)), 'alice is in her own member list');
     const added = next(aliceOnline, 'pusher:member_added');
@@ -156,6 +158,8 @@ async function crossCheck(httpBase, wsBase) {
     const member = await added;
     assert.equal(String(member.id), String(bob.user.id));
     assert.equal(member.info.name, bob.user.name);
+    assert.equal(member.info.away, true);
+    assert.equal(aliceOnline.members.get(String(alice.user.id)).away, false);
     assert.ok(bobOnline.members.get(String(alice.user.id)), 'bob sees alice online');
     console.log('presence: member list and member_added');
 
