@@ -159,7 +159,7 @@ async function crossCheck(httpBase, wsBase) {
     assert.equal(String(member.id), String(bob.user.id));
     assert.equal(member.info.name, bob.user.name);
     assert.equal(member.info.away, true);
-    assert.equal(aliceOnline.members.get(String(alice.user.id)).away, false);
+    assert.equal(aliceOnline.members.get(String(alice.user.id)).info.away, false);
     assert.ok(bobOnline.members.get(String(alice.user.id)), 'bob sees alice online');
     console.log('presence: member list and member_added');
 
