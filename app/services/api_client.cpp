@@ -196,8 +196,8 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, QUrlQu
         multipart = data.openMultipart();
 
     QPointer<ApiClient> self(this);
-    std::optional<QString> token;
-    if (m_tokens)
+    std::optional<QString> token = m_tokenOverride;
+    if (!token && m_tokens)
         token = co_await m_tokens->readToken();
     if (!self || self->m_closing)
         throw ApiError(ApiError::Kind::Cancelled, QStringLiteral("the client was closed"));

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -45,6 +46,8 @@ public:
         m_onUnauthorized = std::move(handler);
     }
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
+    // A token used instead of the stored one (the command-line tool's --token).
+    void setTokenOverride(std::optional<QString> token) { m_tokenOverride = std::move(token); }
     QUrl baseUrl() const { return m_baseUrl; }
     // A path such as "/api/mobile/auth/me" resolved against the base URL; absolute URLs
     // stay as they are.
@@ -69,6 +72,7 @@ private:
     QNetworkAccessManager* m_network;
     UnauthorizedHandler m_onUnauthorized;
     Timeouts m_timeouts;
+    std::optional<QString> m_tokenOverride;
     bool m_closing = false;
 };
 

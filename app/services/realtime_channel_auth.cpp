@@ -20,14 +20,19 @@ QCoro::Task<std::optional<QJsonValue>> postAuthorization(QPointer<ApiClient> api
     if (!token || token->isEmpty() || !api)
         co_return std::nullopt;
     // The client's request hook adds "Authorization: Bearer" from the same store.
-    const QString path = QStringLiteral("/api/mobile/broadcasting/auth");
-    ApiRequestBody form = ApiRequestBody::form(
-        {{QStringLiteral("socket_id"), socketId}, {QStringLiteral("channel_name"), channel}});
-    const ApiResponse answer = co_await api->post(path, std::move(form));
-    co_return answer.data;
+    co_return co_await postChannelAuthorization(*api, std::move(socketId), std::move(channel));
 }
 
 } // namespace
+
+QCoro::Task<QJsonValue> postChannelAuthorization(ApiClient& api, QString socketId,
+                                                 QString channel) {
+    const QString path = QStringLiteral("/api/mobile/broadcasting/auth");
+    ApiRequestBody form = ApiRequestBody::form(
+        {{QStringLiteral("socket_id"), socketId}, {QStringLiteral("channel_name"), channel}});
+    const ApiResponse answer = co_await api.post(path, std::move(form));
+    co_return answer.data;
+}
 
 std::optional<ChannelAuthorization> ChannelAuthorization::fromAnswer(const QJsonValue& body) {
     if (!body.isObject())

@@ -28,6 +28,10 @@ struct ChannelAuthorization {
 using ChannelAuthRequest =
     std::function<QCoro::Task<std::optional<QJsonValue>>(QString socketId, QString channelName)>;
 
+// The form post of "socket_id" and "channel_name" to "/api/mobile/broadcasting/auth"; the
+// API client adds its token. Gives the decoded answer body; throws ApiError on failure.
+QCoro::Task<QJsonValue> postChannelAuthorization(ApiClient& api, QString socketId, QString channel);
+
 // The authorisation through the server's REST interface: a form post of "socket_id" and
 // "channel_name" to "/api/mobile/broadcasting/auth" with the stored API token, so the API
 // client's base URL, headers, time limits and 401 handling apply.

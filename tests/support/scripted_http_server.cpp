@@ -171,7 +171,7 @@ void ScriptedHttpServer::onReadyRead(QTcpSocket* socket) {
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
         request.method = requestLine.value(0);
         const QUrl target(QString::fromUtf8(requestLine.value(1)));
-        request.path = target.path();
+        request.path = target.path(QUrl::FullyEncoded); // as it came over the wire
         request.query = QUrlQuery(target);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');

@@ -27,7 +27,7 @@ struct RecordedRequest {
     };
 
     QByteArray method;
-    QString path;
+    QString path; // percent-encoded, as sent
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;

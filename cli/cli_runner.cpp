@@ -1,0 +1,130 @@
+#include "cli_runner.h"
+
+#include "cli_context.h"
+#include "command_registry.h"
+#include "commands/commands.h"
+#include "config/app_config.h"
+#include "services/api_client.h"
+#include "services/mobile_api_service.h"
+#include "services/token_storage.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+namespace velmio::cli {
+
+namespace {
+
+const QString apiBaseOption = QStringLiteral("api-base");
+const QString tokenOption = QStringLiteral("token");
+const QString tenantOption = QStringLiteral("tenant");
+
+void printLine(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void printResult(const QJsonValue& value) {
+    if (value.isObject())
+        printLine(stdout, QString::fromUtf8(QJsonDocument(value.toObject()).toJson()).trimmed());
+    else if (value.isArray())
+        printLine(stdout, QString::fromUtf8(QJsonDocument(value.toArray()).toJson()).trimmed());
+}
+
+// The build's configuration with the command line's API base, or an error text.
+std::optional<AppConfig> configFrom(const QCommandLineParser& parser, QString& error) {
+    AppConfig config = AppConfig::fromBuild();
+    if (parser.isSet(apiBaseOption)) {
+        config.apiBaseUrl = QUrl(parser.value(apiBaseOption), QUrl::StrictMode);
+        const QString scheme = config.apiBaseUrl.scheme();
+        if (!config.apiBaseUrl.isValid() || config.apiBaseUrl.host().isEmpty() ||
+            (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+            error = QStringLiteral("--api-base must be an http(s) URL");
+            return std::nullopt;
+        }
+    }
+    error = config.validationError();
+    if (!error.isEmpty())
+        return std::nullopt;
+    return config;
+}
+
+} // namespace
+
+int CliRunner::run() {
+    CommandRegistry registry;
+    registerCommands(registry);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Headless Velmio client. Prints results as JSON on stdout and log lines on "
+                       "stderr.\n\n") +
+        registry.helpText());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({
+        {apiBaseOption, QStringLiteral("Server base URL (default: the build's)."),
+         QStringLiteral("URL")},
+        {tokenOption, QStringLiteral("API token (default: the stored one)."),
+         QStringLiteral("TOKEN")},
+        {tenantOption, QStringLiteral("Tenant code (default: the stored one)."),
+         QStringLiteral("CODE")},
+    });
+    parser.addOptions(registry.allOptions());
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("One of the commands above."),
+                                 QStringLiteral("COMMAND [ARGS…]"));
+    parser.process(m_application);
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        printLine(stderr, parser.helpText());
+        return 2;
+    }
+    const Command* command = registry.find(positional.first());
+    if (!command) {
+        printLine(stderr, QStringLiteral("unknown command: ") + positional.first());
+        return 2;
+    }
+    QString configError;
+    const std::optional<AppConfig> config = configFrom(parser, configError);
+    if (!config) {
+        printLine(stderr, configError);
+        return 2;
+    }
+
+    TokenStorage tokens(*config);
+    ApiClient api(*config, &tokens);
+    if (parser.isSet(tokenOption))
+        api.setTokenOverride(parser.value(tokenOption));
+    MobileApiService service(&api);
+    CliContext context(parser, positional.mid(1), api, service, tokens);
+
+    int exitCode = 0;
+    bool done = false;
+    auto execute = [&]() -> QCoro::Task<> {
+        try {
+            printResult(co_await command->run(context));
+        } catch (const UsageError& error) {
+            printLine(stderr, QString::fromUtf8(error.what()));
+            printLine(stderr,
+                      QStringLiteral("usage: velmio-cli %1 %2").arg(command->name, command->usage));
+            exitCode = 2;
+        } catch (const std::exception& error) {
+            printLine(stderr, QString::fromUtf8(error.what()));
+            exitCode = 1;
+        }
+        done = true;
+        QCoreApplication::exit(exitCode);
+    };
+    auto task = execute();
+    if (!done)
+        QCoreApplication::exec();
+    return exitCode;
+}
+
+} // namespace velmio::cli

@@ -1,0 +1,13 @@
+#include "commands/commands.h"
+
+namespace velmio::cli {
+
+// A new group of commands: a file under commands/, its declaration in commands.h, a line here.
+void registerCommands(CommandRegistry& registry) {
+    registerAccountCommands(registry);
+    registerRoomCommands(registry);
+    registerMessageCommands(registry);
+    registerRoomToolCommands(registry);
+}
+
+} // namespace velmio::cli
