@@ -58,10 +58,13 @@ template <class Record> QList<Record> strictList(const QJsonObject& json, QLatin
     records.reserve(list.size());
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QJsonValue element = list.at(i);
-        const QString where = QStringLiteral("%1[%2]").arg(key).arg(i);
-        if (!element.isObject())
-            throw ParseError(where, QStringLiteral("expected an object"));
-        records.append(within(where, [&] { return Record::fromJson(element.toObject()); }));
+        try {
+            if (!element.isObject())
+                throw ParseError(QString(), QStringLiteral("expected an object"));
+            records.append(Record::fromJson(element.toObject()));
+        } catch (const ParseError& error) {
+            throw error.within(QStringLiteral("%1[%2]").arg(key).arg(i));
+        }
     }
     return records;
 }

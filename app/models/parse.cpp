@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace velmio {
@@ -189,6 +190,21 @@ std::optional<int> readZone(IsoCursor& in, bool& ok) {
     return sign * (*hours * 3600 + minutes * 60);
 }
 
+// The same instant as local wall-clock time, carrying the local offset of that instant.
+// Qt's own LocalTime conversion re-reads the zone database (a file system check) for every
+// value, which dominated parsing a page; localtime_r keeps the zone it has loaded.
+QDateTime localWallClock(const QDateTime& exact) {
+    if (exact.timeSpec() == Qt::LocalTime)
+        return exact.toOffsetFromUtc(exact.offsetFromUtc());
+    const qint64 msecs = exact.toMSecsSinceEpoch();
+    const time_t secs = static_cast<time_t>(msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0));
+    tm local{};
+    if (localtime_r(&secs, &local) == nullptr)
+        return exact.toLocalTime();
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC,
+                                          static_cast<int>(local.tm_gmtoff));
+}
+
 QString numberTextForm(const QJsonValue& value) {
     if (value.toVariant().typeId() == QMetaType::LongLong)
         return QString::number(value.toInteger());
@@ -259,9 +275,7 @@ std::optional<QDateTime> parseDateTime(const QJsonValue& value) {
     auto parsed = parseIsoDateTime(text);
     if (!parsed || !parsed->isValid())
         return std::nullopt;
-    if (parsed->timeSpec() != Qt::LocalTime)
-        return parsed->toLocalTime();
-    return parsed;
+    return localWallClock(*parsed);
 }
 
 std::optional<QJsonObject> asMap(const QJsonValue& value) {

@@ -22,8 +22,10 @@ std::optional<qint64> parseIntText(QStringView text, bool allowHex = true);
 // Never none: numbers are true unless 0, texts are true for "true", "1" and "yes" in any case.
 bool parseBool(const QJsonValue& value);
 
-// An ISO 8601 date-time in local time. Times with "Z" or an offset are exact, times without a
-// zone are local, a date alone is midnight. None for absent, empty or unreadable values.
+// An ISO 8601 date-time in local time: the local wall-clock time with the local offset of that
+// instant (Qt::OffsetFromUTC; toLocalTime() gives the same instant as Qt::LocalTime). Times with
+// "Z" or an offset are exact, times without a zone are local, a date alone is midnight. None
+// for absent, empty or unreadable values.
 std::optional<QDateTime> parseDateTime(const QJsonValue& value);
 
 // The object itself, or none for any other value.

@@ -27,7 +27,13 @@ public:
     // there, such as "room" or "messages[3]".
     ParseError within(const QString& outer) const {
         ParseError wrapped = *this;
-        wrapped.m_path = m_path.isEmpty() ? outer : outer + QLatin1Char('.') + m_path;
+        if (m_path.isEmpty()) {
+            // The holder names the failing element itself ("partners[1]").
+            wrapped.m_key = outer;
+            wrapped.m_path = outer;
+        } else {
+            wrapped.m_path = outer + QLatin1Char('.') + m_path;
+        }
         wrapped.updateWhat();
         return wrapped;
     }

@@ -53,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(first.pinnedAt->toUTC(), utc(11, 0));
         QCOMPARE(first.pinnedBy, 3);
         QCOMPARE(first.createdAt->toUTC(), utc(9, 0, 250));
-        QCOMPARE(first.createdAt->timeSpec(), Qt::LocalTime);
+        QCOMPARE(first.createdAt->time(), QTime(18, 0, 0, 250)); // local (Japan)
         QVERIFY(!first.updatedAt);
 
         const ChatMessage& system = page.messages[1];

@@ -119,8 +119,11 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(parsed);
-        QCOMPARE(parsed->timeSpec(), Qt::LocalTime);
         QCOMPARE(parsed->toMSecsSinceEpoch(), expectedUtc.toMSecsSinceEpoch());
+        // Local wall-clock time: the fields read as Japan's.
+        QCOMPARE(parsed->offsetFromUtc(), 9 * 3600);
+        QCOMPARE(parsed->time(), expectedUtc.toLocalTime().time());
+        QCOMPARE(parsed->date(), expectedUtc.toLocalTime().date());
     }
 
     void isoTextKeepsItsOffset() {
