@@ -9,6 +9,8 @@ void registerAccountCommands(CommandRegistry& registry);
 void registerRoomCommands(CommandRegistry& registry);
 void registerMessageCommands(CommandRegistry& registry);
 void registerRoomToolCommands(CommandRegistry& registry);
+void registerWatchCommand(CommandRegistry& registry);
+void registerTypeCommand(CommandRegistry& registry);
 
 // All of them, in the order of the help text.
 void registerCommands(CommandRegistry& registry);

@@ -8,6 +8,8 @@ void registerCommands(CommandRegistry& registry) {
     registerRoomCommands(registry);
     registerMessageCommands(registry);
     registerRoomToolCommands(registry);
+    registerWatchCommand(registry);
+    registerTypeCommand(registry);
 }
 
 } // namespace velmio::cli
