@@ -1,4 +1,5 @@
 // velmio-devserver: the local chat service the client runs against in development and tests.
+#include "live/realtime_side.h"
 #include "server/command_line.h"
 #include "server/dev_server.h"
 #include "server/log.h"
@@ -8,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,11 +43,15 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmio-devserver"));
     velmio::devserver::CommandLine commandLine;
+    velmio::devserver::RealtimeOptions::addTo(commandLine.parser());
     QString error;
     const auto options = commandLine.parse(QCoreApplication::arguments(), error);
+    const auto realtimeOptions =
+        options ? velmio::devserver::RealtimeOptions::from(commandLine.parser(), error)
+                : std::nullopt;
     if (commandLine.parser().isSet(QStringLiteral("help")))
         commandLine.parser().showHelp(0);
-    if (!options) {
+    if (!options || !realtimeOptions) {
         std::fprintf(stderr, "velmio-devserver: %s\n", qPrintable(error));
         return 2;
     }
@@ -53,6 +59,11 @@ int main(int argc, char* argv[]) {
         velmio::devserver::DevServer server(*options);
         const QUrl url = server.start();
         std::printf("%s\n", url.toString().toUtf8().constData());
+        std::unique_ptr<velmio::devserver::RealtimeSide> realtime;
+        if (realtimeOptions->wsPort) {
+            realtime = std::make_unique<velmio::devserver::RealtimeSide>(server, *realtimeOptions);
+            std::printf("%s\n", realtime->start().toString().toUtf8().constData());
+        }
         std::fflush(stdout);
         quitOnSignals(application);
         return application.exec();

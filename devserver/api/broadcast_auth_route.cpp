@@ -5,10 +5,17 @@
 #include "auth/channel_authorizer.h"
 #include "realtime/channel_signer.h"
 #include "server/http_error.h"
+#include "store/stores.h"
 
 #include <QJsonDocument>
 
 namespace velmio::devserver {
+
+// Presence is reported every minute; older reports are of copies that have gone.
+bool BroadcastAuthRoute::isAway(qint64 userId) const {
+    const QString since = Clock::format(context_.clock.now().addSecs(-180));
+    return context_.stores.settings.isAway(userId, since);
+}
 
 void BroadcastAuthRoute::install(RouteTable& table) {
     table.user(QStringLiteral("POST"), QStringLiteral("/api/mobile/broadcasting/auth"),
@@ -32,7 +39,8 @@ HttpReply BroadcastAuthRoute::authorize(HttpRequest& request, const Caller& call
         {QStringLiteral("user_id"), caller.user.id},
         {QStringLiteral("user_info"),
          QJsonObject{{QStringLiteral("name"), caller.user.name},
-                     {QStringLiteral("avatar_url"), context_.url(avatarPath(caller.user.id))}}}};
+                     {QStringLiteral("avatar_url"), context_.url(avatarPath(caller.user.id))},
+                     {QStringLiteral("away"), isAway(caller.user.id)}}}};
     const QString channelData =
         QString::fromUtf8(QJsonDocument(member).toJson(QJsonDocument::Compact));
     return HttpReply::json({{QStringLiteral("auth"), signer->sign(socketId, channel, channelData)},

@@ -22,6 +22,7 @@ public:
 
 private:
     HttpReply authorize(HttpRequest& request, const Caller& caller);
+    bool isAway(qint64 userId) const;
 
     ApiContext& context_;
     const ChannelAuthorizer& authorizer_;

@@ -48,6 +48,19 @@ void DevServer::setChannelSigner(const ChannelSigner* signer) {
     signer_ = signer;
 }
 
+void DevServer::transact(const std::function<void(ApiContext&)>& change) {
+    database_->begin();
+    try {
+        change(*context_);
+        database_->commit();
+    } catch (...) {
+        database_->rollback();
+        notifier_.discard();
+        throw;
+    }
+    notifier_.flush();
+}
+
 Stores& DevServer::stores() {
     return *stores_;
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     // Seeds (when asked), listens on 127.0.0.1 and returns the base URL. Throws on failure.
     QUrl start();
     QUrl baseUrl() const;
+
+    // Runs a change from outside any request (the demo activity) in one transaction, as a
+    // request would: its events go out once it commits. Rethrows what the change throws.
+    void transact(const std::function<void(ApiContext&)>& change);
 
     Stores& stores();
     Clock& clock() { return clock_; }

@@ -28,6 +28,15 @@ void SettingsStore::reportPresence(qint64 userId, const QString& deviceId, bool 
               {userId, deviceId, away ? 1 : 0, now});
 }
 
+bool SettingsStore::isAway(qint64 userId, const QString& since) const {
+    const auto row = sql_.one(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(away), 0) FROM"
+                                             " presence_reports WHERE user_id = ? AND"
+                                             " reported_at >= ?"),
+                              {userId, since});
+    return row && row->value(0).toLongLong() > 0 &&
+           row->value(0).toLongLong() == row->value(1).toLongLong();
+}
+
 void SettingsStore::registerPushToken(qint64 userId, const QString& token, const QString& platform,
                                       const QString& deviceId, const QString& appVersion,
                                       const QString& now) {

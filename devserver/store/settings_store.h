@@ -18,6 +18,8 @@ public:
     void setNotificationSetting(qint64 userId, qint64 tenantId, const QString& key, bool value);
 
     void reportPresence(qint64 userId, const QString& deviceId, bool away, const QString& now);
+    // Away when every device that reported since `since` said so, and at least one did.
+    bool isAway(qint64 userId, const QString& since) const;
 
     void registerPushToken(qint64 userId, const QString& token, const QString& platform,
                            const QString& deviceId, const QString& appVersion, const QString& now);

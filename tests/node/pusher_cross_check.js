@@ -2,7 +2,7 @@
 // channel authorisation with a bearer token, private and presence subscriptions, the server
 // events of a message posted over REST, member added/removed, and client events.
 //
-//   node pusher_cross_check.js <velmio-devserver binary> <application key>
+//   node pusher_cross_check.js <velmio-devserver binary>
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -14,7 +14,9 @@ const path = require('node:path');
 const readline = require('node:readline');
 const Pusher = require('pusher-js');
 
-const [serverBinary, appKey] = process.argv.slice(2);
+const [serverBinary] = process.argv.slice(2);
+// The server's default application key, as the local build presets configure it.
+const appKey = '7c3e0a4b9d2f4e6a8b1c5d7e9f0a2b4c';
 const bound = 10000;
 const clientId = '6f1c2a9e-3b7d-4e58-9c0a-1d2e3f4a5b6c';
 const redirectUri = 'app.velmio.desktop://auth/callback';
@@ -146,7 +148,9 @@ async function crossCheck(httpBase, wsBase) {
     assert.equal(refusal.status, 403);
     console.log('private channels: members subscribed, a stranger refused');
 
-    // Presence: bob joining and leaving reaches alice.
+    // Presence: bob joining (reported away) and leaving reaches alice.
+    await api(httpBase, bob.token, 'POST', '/api/mobile/presence',
+      { device_id: crypto.randomBytes(16).toString('hex'), away: true });
     const aliceOnline = await subscribe(alicePusher, 'presence-online');
     assert.ok(aliceOnline.members.get(String(alice.user.id)), 'alice is in her own member list');
     const added = next(aliceOnline, 'pusher:member_added');
@@ -154,6 +158,8 @@ async function crossCheck(httpBase, wsBase) {
     const member = await added;
     assert.equal(String(member.id), String(bob.user.id));
     assert.equal(member.info.name, bob.user.name);
+    assert.equal(member.info.away, true);
+    assert.equal(aliceOnline.members.get(String(alice.user.id)).info.away, false);
     assert.ok(bobOnline.members.get(String(alice.user.id)), 'bob sees alice online');
     console.log('presence: member list and member_added');
 
@@ -192,7 +198,7 @@ async function crossCheck(httpBase, wsBase) {
 }
 
 async function main() {
-  assert.ok(serverBinary && appKey, 'usage: pusher_cross_check.js <server binary> <app key>');
+  assert.ok(serverBinary, 'usage: pusher_cross_check.js <server binary>');
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmio-pusher-'));
   const server = startServer(dataDir);
   try {
