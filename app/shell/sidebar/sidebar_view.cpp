@@ -20,8 +20,7 @@ namespace velmio {
 
 namespace {
 
-QProgressBar* loadingRow(QWidget* parent)
-{
+QProgressBar* loadingRow(QWidget* parent) {
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(QStringLiteral("loadingRow"));
     bar->setRange(0, 0);
@@ -43,8 +42,7 @@ SidebarView::SidebarView(QWidget* parent)
     , m_settingsLink(new SidebarLinkRow(QStringLiteral("🔔"), QStringLiteral("通知設定"), this))
     , m_versionLink(new SidebarLinkRow(QStringLiteral("⟳"), QStringLiteral("バージョン確認"), this))
     , m_userTile(new SidebarUserTile(this))
-    , m_versionFooter(new QLabel(this))
-{
+    , m_versionFooter(new QLabel(this)) {
     setObjectName(QStringLiteral("Sidebar"));
     setFixedWidth(width);
     setAttribute(Qt::WA_StyledBackground);
@@ -79,8 +77,7 @@ SidebarView::SidebarView(QWidget* parent)
     setState({});
 }
 
-QWidget* SidebarView::buildHeader()
-{
+QWidget* SidebarView::buildHeader() {
     auto* header = new QWidget(this);
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 14, 0, 6);
@@ -100,16 +97,14 @@ QWidget* SidebarView::buildHeader()
     return header;
 }
 
-QLabel* SidebarView::sectionHeader(const QString& title, const QString& objectName)
-{
+QLabel* SidebarView::sectionHeader(const QString& title, const QString& objectName) {
     auto* label = new QLabel(title, this);
     label->setObjectName(objectName);
     label->setStyleSheet(QStringLiteral("color: #8A9A9E; font-size: 11px; font-weight: 700;"));
     return label;
 }
 
-QWidget* SidebarView::buildList()
-{
+QWidget* SidebarView::buildList() {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -156,8 +151,7 @@ QWidget* SidebarView::buildList()
     return scroll;
 }
 
-void SidebarView::setState(const SidebarState& state)
-{
+void SidebarView::setState(const SidebarState& state) {
     m_state = state;
     m_tenantTile->setTenant(sidebar::currentTenant(state.tenants, state.tenantCode),
                             state.tenantDomainSuffix,
@@ -177,10 +171,11 @@ void SidebarView::setState(const SidebarState& state)
     m_versionLink->setDot(state.hasUpdate);
     m_userTile->setUser(state.user);
     m_versionFooter->setText(state.version ? QStringLiteral("v") + *state.version : QString());
+    // The start-up benchmark waits for the first paint with both lists filled in.
+    setProperty("benchReady", state.rooms.has_value() && state.dms.has_value());
 }
 
-void SidebarView::rebuildDms()
-{
+void SidebarView::rebuildDms() {
     // A row may be emitting the click that led here: let the event loop delete it.
     for (auto* row : std::as_const(m_dmRowList)) {
         row->hide();

@@ -5,8 +5,8 @@
 #include "shell/adaptive_home_shell.h"
 #include "shell/home_shell.h"
 #include "widgets/tenant_logo.h"
-#include "widgets/unread_badge.h"
 #include "widgets/toast.h"
+#include "widgets/unread_badge.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -19,11 +19,13 @@ namespace {
 // A shell that only counts how often it is made and remembers its page.
 class CountingShell : public HomeShell {
 public:
-    CountingShell(int& made, QWidget* parent) : HomeShell(parent) { ++made; }
+    CountingShell(int& made, QWidget* parent)
+        : HomeShell(parent) {
+        ++made;
+    }
 };
 
-Tenant tenant(qint64 unread, const QString& role)
-{
+Tenant tenant(qint64 unread, const QString& role) {
     Tenant t;
     t.code = QStringLiteral("acme");
     t.name = QStringLiteral("Acme");
@@ -38,8 +40,7 @@ class TestFrameWidgets : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void adaptiveShellSwitchesAt800()
-    {
+    void adaptiveShellSwitchesAt800() {
         int desktops = 0;
         int narrows = 0;
         QWidget window;
@@ -50,20 +51,21 @@ private Q_SLOTS:
         auto* page = new QLabel(QStringLiteral("page"));
         shell->setPage(page);
         shell->resize(1000, 700);
+        window.show(); // hidden widgets get their resize events only when shown
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(shell->isDesktop());
 
         shell->resize(799, 700);
         QVERIFY(!shell->isDesktop());
         QCOMPARE(page->parentWidget(), shell->currentShell()); // the page moved along
-        shell->resize(800, 700); // exactly 800 is wide
+        shell->resize(800, 700);                               // exactly 800 is wide
         QVERIFY(shell->isDesktop());
         QCOMPARE(desktops, 2);
         QCOMPARE(narrows, 1);
         QCOMPARE(page->text(), QStringLiteral("page"));
     }
 
-    void routerViewKeepsShellAndRebuildsPageByKey()
-    {
+    void routerViewKeepsShellAndRebuildsPageByKey() {
         SessionView session{false, true, true, true};
         AppRouter router([&session] { return session; });
         int shells = 0;
@@ -92,19 +94,23 @@ private Q_SLOTS:
         QCOMPARE(view.currentScreen()->objectName(), QStringLiteral("routeErrorScreen"));
     }
 
-    void tenantTileShowsBadgeAndRole_data()
-    {
+    void tenantTileShowsBadgeAndRole_data() {
         QTest::addColumn<qint64>("unread");
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("badge");
         QTest::addColumn<QString>("label");
-        QTest::newRow("99") << qint64(99) << "owner" << "99" << "オーナー";
-        QTest::newRow("100") << qint64(100) << "admin" << "99+" << "管理者";
-        QTest::newRow("none") << qint64(0) << "" << "" << "メンバー";
+        QTest::newRow("99") << qint64(99) << "owner"
+                            << "99"
+                            << "オーナー";
+        QTest::newRow("100") << qint64(100) << "admin"
+                             << "99+"
+                             << "管理者";
+        QTest::newRow("none") << qint64(0) << ""
+                              << ""
+                              << "メンバー";
     }
 
-    void tenantTileShowsBadgeAndRole()
-    {
+    void tenantTileShowsBadgeAndRole() {
         QFETCH(qint64, unread);
         QFETCH(QString, role);
         QFETCH(QString, badge);
@@ -118,15 +124,13 @@ private Q_SLOTS:
         QCOMPARE(chosen.size(), 1);
     }
 
-    void tenantLogoFallsBackToBuildingMark()
-    {
+    void tenantLogoFallsBackToBuildingMark() {
         TenantLogo logo(QStringLiteral("file:///nowhere.png"), 40);
         QVERIFY(!logo.showsPicture());
         QCOMPARE(logo.text(), QStringLiteral("🏢"));
     }
 
-    void toastReplacesThePreviousNotice()
-    {
+    void toastReplacesThePreviousNotice() {
         QWidget window;
         window.resize(900, 600);
         window.show();
