@@ -23,8 +23,7 @@ namespace {
 
 constexpr LogTag log("[main]");
 
-QCoro::Task<> initializeFirebase()
-{
+QCoro::Task<> initializeFirebase() {
     try {
         co_await FirebaseLayer::initializeApp();
         log(QStringLiteral("Firebase init OK"));
@@ -34,8 +33,7 @@ QCoro::Task<> initializeFirebase()
 }
 
 // The one container of the process; it lives until the process ends.
-ProviderContainer& makeContainer(const HostContext& context)
-{
+ProviderContainer& makeContainer(const HostContext& context) {
     auto* container = new ProviderContainer(context.config, QCoreApplication::instance());
     ChannelMessenger* messenger = context.messenger;
     container->overrideWith(hostChannelsProvider, [messenger](ProviderContainer& c) {
@@ -45,8 +43,7 @@ ProviderContainer& makeContainer(const HostContext& context)
     return *container;
 }
 
-void mountRoot(QWidget* host, ProviderContainer& container)
-{
+void mountRoot(QWidget* host, ProviderContainer& container) {
     auto* layout = host->layout();
     if (!layout) {
         layout = new QVBoxLayout(host);
@@ -59,8 +56,7 @@ void mountRoot(QWidget* host, ProviderContainer& container)
 
 } // namespace
 
-QCoro::Task<> main(HostContext context)
-{
+QCoro::Task<> main(HostContext context) {
     // The UI binding is the QApplication the host made; it must exist by now.
     log(QStringLiteral("starting"));
     QPointer<QWidget> container(context.container);

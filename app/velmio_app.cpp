@@ -33,8 +33,7 @@ VelmioApp::VelmioApp(ProviderContainer& container, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
     , m_router(&container.read(routerProvider))
-    , m_view(new RouterView(m_router, makeScreenFactory(container, m_router), this))
-{
+    , m_view(new RouterView(m_router, makeScreenFactory(container, m_router), this)) {
     setObjectName(QStringLiteral("VelmioApp"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -50,15 +49,13 @@ VelmioApp::VelmioApp(ProviderContainer& container, QWidget* parent)
 
 VelmioApp::~VelmioApp() = default;
 
-void VelmioApp::navigateReplacing(const QString& location)
-{
+void VelmioApp::navigateReplacing(const QString& location) {
     // The router shows its error screen for unknown places; nothing escapes from here.
     if (m_router)
         m_router->go(location);
 }
 
-void VelmioApp::wireCallbacks()
-{
+void VelmioApp::wireCallbacks() {
     QPointer<VelmioApp> self(this);
     auto& push = m_container.read(pushServiceProvider);
     push.onNavigate = [self](const QString& path) {
@@ -77,14 +74,13 @@ void VelmioApp::wireCallbacks()
     });
 }
 
-void VelmioApp::watchUnreadTotal()
-{
+void VelmioApp::watchUnreadTotal() {
     m_watches.reset(new Watches{m_container.watch(totalUnreadProvider)});
     const QString applicationId = m_container.config().applicationId;
     auto update = [this, applicationId] {
-        fireAndForget(updateAppBadge(AppBadgeService::platform(applicationId),
-                                     int(m_watches->total.value())),
-                      log);
+        fireAndForget(
+            updateAppBadge(AppBadgeService::platform(applicationId), int(m_watches->total.value())),
+            log);
     };
     m_watches->total.onChange(this, update);
     // Once after the first frame, so the badge is right even if the total never changes.

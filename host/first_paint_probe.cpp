@@ -14,15 +14,13 @@ namespace velmio::host {
 
 namespace {
 
-long long monotonicNanoseconds()
-{
+long long monotonicNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
-long long residentKilobytes()
-{
+long long residentKilobytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
@@ -36,13 +34,11 @@ long long residentKilobytes()
 
 FirstPaintProbe::FirstPaintProbe(QString objectName, QObject* parent)
     : QObject(parent)
-    , m_objectName(std::move(objectName))
-{
+    , m_objectName(std::move(objectName)) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event)
-{
+bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event) {
     if (!m_reported && event->type() == QEvent::Paint && watched->objectName() == m_objectName) {
         const QVariant ready = watched->property("benchReady");
         if (!ready.isValid() || ready.toBool()) {
@@ -54,8 +50,7 @@ bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void FirstPaintProbe::report()
-{
+void FirstPaintProbe::report() {
     std::printf("first-paint-ns=%lld rss-kb=%lld\n", monotonicNanoseconds(), residentKilobytes());
     std::fflush(stdout);
     QCoreApplication::exit(0);

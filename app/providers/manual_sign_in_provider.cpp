@@ -10,8 +10,7 @@ namespace velmio {
 
 const StateProvider<std::optional<QUrl>> manualSignInAddressProvider(std::nullopt);
 
-void installBrowserFallback(ProviderContainer& container)
-{
+void installBrowserFallback(ProviderContainer& container) {
     container.overrideWith(browserOpenerProvider, [](ProviderContainer& c) {
         QPointer<ProviderContainer> target(&c);
         auto show = [target](const QUrl& url) {

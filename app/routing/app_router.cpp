@@ -4,23 +4,18 @@ namespace velmio {
 
 AppRouter::AppRouter(SessionReader session, QObject* parent)
     : QObject(parent)
-    , m_session(std::move(session))
-{
-}
+    , m_session(std::move(session)) {}
 
-void AppRouter::go(const QString& location)
-{
+void AppRouter::go(const QString& location) {
     resolve(location);
 }
 
-void AppRouter::refresh()
-{
+void AppRouter::refresh() {
     ++m_refreshCount;
     resolve(m_location.isEmpty() ? QStringLiteral("/") : m_location);
 }
 
-void AppRouter::resolve(const QString& requested)
-{
+void AppRouter::resolve(const QString& requested) {
     QString target = requested.isEmpty() ? QStringLiteral("/") : requested;
     const SessionView session = m_session ? m_session() : SessionView{};
     QString error;

@@ -2,8 +2,7 @@
 
 namespace velmio {
 
-Location Location::parse(const QString& text)
-{
+Location Location::parse(const QString& text) {
     Location location;
     const qsizetype mark = text.indexOf(QLatin1Char('?'));
     location.path = mark < 0 ? text : text.left(mark);
@@ -14,8 +13,7 @@ Location Location::parse(const QString& text)
     return location;
 }
 
-QString Location::toString() const
-{
+QString Location::toString() const {
     const QString q = query.toString(QUrl::FullyEncoded);
     return q.isEmpty() ? path : path + QLatin1Char('?') + q;
 }

@@ -2,8 +2,7 @@
 
 namespace velmio {
 
-std::optional<QString> redirectFor(const QString& path, const SessionView& session)
-{
+std::optional<QString> redirectFor(const QString& path, const SessionView& session) {
     const QString login = QStringLiteral("/login");
     const QString tenants = QStringLiteral("/tenants");
     const QString noTenant = QStringLiteral("/no-tenant");

@@ -6,8 +6,7 @@ namespace velmio {
 
 namespace {
 
-std::optional<qint64> decimal(const QString& text)
-{
+std::optional<qint64> decimal(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     if (!digits.match(text).hasMatch())
         return std::nullopt;
@@ -16,8 +15,7 @@ std::optional<qint64> decimal(const QString& text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-std::optional<RouteMatch> matchTopLevel(const QString& path)
-{
+std::optional<RouteMatch> matchTopLevel(const QString& path) {
     static const QHash<QString, RouteId> fixed{
         {QStringLiteral("/login"), RouteId::Login},
         {QStringLiteral("/tenants"), RouteId::Tenants},
@@ -35,8 +33,7 @@ std::optional<RouteMatch> matchTopLevel(const QString& path)
     return RouteMatch{*it, std::nullopt, std::nullopt};
 }
 
-std::optional<RouteMatch> matchRoom(const QStringList& segments, const QUrlQuery& query)
-{
+std::optional<RouteMatch> matchRoom(const QStringList& segments, const QUrlQuery& query) {
     // segments: "rooms", id [, child]
     const auto roomId = decimal(segments.at(1));
     if (!roomId)
@@ -60,13 +57,11 @@ std::optional<RouteMatch> matchRoom(const QStringList& segments, const QUrlQuery
 
 } // namespace
 
-bool RouteMatch::inShell() const
-{
+bool RouteMatch::inShell() const {
     return id != RouteId::Login && id != RouteId::Tenants && id != RouteId::NoTenant;
 }
 
-QString RouteMatch::pageKey() const
-{
+QString RouteMatch::pageKey() const {
     switch (id) {
     case RouteId::Chat:
         return QStringLiteral("page-chat-") + QString::number(roomId.value_or(0));
@@ -79,8 +74,7 @@ QString RouteMatch::pageKey() const
     }
 }
 
-std::optional<RouteMatch> matchRoute(const Location& location)
-{
+std::optional<RouteMatch> matchRoute(const Location& location) {
     if (auto fixed = matchTopLevel(location.path))
         return fixed;
     const QStringList segments = location.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -90,8 +84,7 @@ std::optional<RouteMatch> matchRoute(const Location& location)
     return std::nullopt;
 }
 
-std::optional<qint64> extractRoomId(const QString& location)
-{
+std::optional<qint64> extractRoomId(const QString& location) {
     static const QRegularExpression room(QStringLiteral("^/rooms/(\\d+)"));
     const QString path = location.section(QLatin1Char('?'), 0, 0);
     const auto match = room.match(path);

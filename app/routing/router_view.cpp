@@ -10,8 +10,7 @@ namespace velmio {
 
 namespace {
 
-QWidget* errorScreen(const QString& text, QWidget* parent)
-{
+QWidget* errorScreen(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("routeErrorScreen"));
     label->setAlignment(Qt::AlignCenter);
@@ -24,16 +23,14 @@ QWidget* errorScreen(const QString& text, QWidget* parent)
 RouterView::RouterView(AppRouter* router, Factory factory, QWidget* parent)
     : QWidget(parent)
     , m_router(router)
-    , m_factory(std::move(factory))
-{
+    , m_factory(std::move(factory)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(router, &AppRouter::changed, this, &RouterView::sync);
     sync();
 }
 
-void RouterView::replaceScreen(QWidget* screen)
-{
+void RouterView::replaceScreen(QWidget* screen) {
     if (m_screen)
         m_screen->deleteLater();
     m_screen = screen;
@@ -43,8 +40,7 @@ void RouterView::replaceScreen(QWidget* screen)
     }
 }
 
-void RouterView::sync()
-{
+void RouterView::sync() {
     if (!m_router)
         return;
     const auto& match = m_router->match();

@@ -13,8 +13,7 @@ namespace velmio {
 
 namespace {
 
-QWidget* shellPage(const RouteMatch& match, QWidget* parent)
-{
+QWidget* shellPage(const RouteMatch& match, QWidget* parent) {
     switch (match.id) {
     case RouteId::Rooms:
         return new DesktopWelcomeScreen(DesktopWelcomeScreen::defaultMessage(), parent);
@@ -45,8 +44,7 @@ QWidget* shellPage(const RouteMatch& match, QWidget* parent)
 
 } // namespace
 
-RouterView::Factory makeScreenFactory(ProviderContainer& container, AppRouter* router)
-{
+RouterView::Factory makeScreenFactory(ProviderContainer& container, AppRouter* router) {
     RouterView::Factory factory;
     factory.page = [&container, router](const RouteMatch& match, QWidget* parent) -> QWidget* {
         switch (match.id) {

@@ -8,8 +8,7 @@
 namespace velmio {
 
 DesktopWelcomeScreen::DesktopWelcomeScreen(const QString& message, QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setObjectName(QStringLiteral("DesktopWelcomeScreen"));
     setAutoFillBackground(true);
     QPalette p = palette();

@@ -9,8 +9,7 @@ namespace velmio {
 class DesktopWelcomeScreen : public QWidget {
     Q_OBJECT
 public:
-    static QString defaultMessage()
-    {
+    static QString defaultMessage() {
         return QStringLiteral("左のサイドバーから グループチャット / DM を選んでください");
     }
 

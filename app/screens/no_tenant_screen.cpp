@@ -5,8 +5,8 @@
 
 namespace velmio {
 
-NoTenantScreen::NoTenantScreen(QWidget* parent) : QWidget(parent)
-{
+NoTenantScreen::NoTenantScreen(QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("NoTenantScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);

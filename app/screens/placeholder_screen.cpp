@@ -5,8 +5,8 @@
 
 namespace velmio {
 
-PlaceholderScreen::PlaceholderScreen(const QString& title, QWidget* parent) : QWidget(parent)
-{
+PlaceholderScreen::PlaceholderScreen(const QString& title, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("PlaceholderScreen"));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(title, this);

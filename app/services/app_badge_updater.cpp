@@ -11,8 +11,7 @@ namespace {
 constexpr LogTag log("[Badge]");
 }
 
-QCoro::Task<> updateAppBadge(AppBadgeService& service, int total)
-{
+QCoro::Task<> updateAppBadge(AppBadgeService& service, int total) {
     try {
         if (!co_await service.isSupported()) {
             log(QStringLiteral("not supported on this platform"));

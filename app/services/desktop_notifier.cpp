@@ -11,16 +11,14 @@ struct NotifierState {
     bool initialized = false;
 };
 
-NotifierState& state()
-{
+NotifierState& state() {
     static NotifierState s;
     return s;
 }
 
 } // namespace
 
-void DesktopNotifier::ensureInitialized(const MethodChannel& notify)
-{
+void DesktopNotifier::ensureInitialized(const MethodChannel& notify) {
     if (state().initialized)
         return;
     state().initialized = true;
@@ -35,13 +33,11 @@ void DesktopNotifier::ensureInitialized(const MethodChannel& notify)
     });
 }
 
-void DesktopNotifier::setTapHandler(TapHandler handler)
-{
+void DesktopNotifier::setTapHandler(TapHandler handler) {
     state().tap = std::move(handler);
 }
 
-const DesktopNotifier::TapHandler& DesktopNotifier::tapHandler()
-{
+const DesktopNotifier::TapHandler& DesktopNotifier::tapHandler() {
     return state().tap;
 }
 

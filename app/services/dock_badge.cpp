@@ -4,8 +4,7 @@
 
 namespace velmio {
 
-QCoro::Task<> DockBadge::setBadge(const MethodChannel& dock, int count)
-{
+QCoro::Task<> DockBadge::setBadge(const MethodChannel& dock, int count) {
     QVariantMap arguments;
     arguments.insert(QStringLiteral("count"), count);
     try {

@@ -7,35 +7,28 @@
 namespace velmio {
 
 namespace {
-int costOf(const QPixmap& pixmap)
-{
+int costOf(const QPixmap& pixmap) {
     return pixmap.width() * pixmap.height() * 4;
 }
-QPointer<ImageLoader>& sharedInstance()
-{
+QPointer<ImageLoader>& sharedInstance() {
     static QPointer<ImageLoader> loader;
     return loader;
 }
 } // namespace
 
-ImageLoader* ImageLoader::shared()
-{
+ImageLoader* ImageLoader::shared() {
     return sharedInstance();
 }
 
-void ImageLoader::setShared(ImageLoader* loader)
-{
+void ImageLoader::setShared(ImageLoader* loader) {
     sharedInstance() = loader;
 }
 
 ImageLoader::ImageLoader(QObject* parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
-{
-}
+    , m_network(new QNetworkAccessManager(this)) {}
 
-QPixmap ImageLoader::pixmap(const QUrl& url)
-{
+QPixmap ImageLoader::pixmap(const QUrl& url) {
     if (const QPixmap* cached = m_cache.object(url))
         return *cached;
     if (!m_pending.contains(url) && !m_failed.contains(url))
@@ -43,8 +36,7 @@ QPixmap ImageLoader::pixmap(const QUrl& url)
     return {};
 }
 
-void ImageLoader::fetch(const QUrl& url)
-{
+void ImageLoader::fetch(const QUrl& url) {
     const QString scheme = url.scheme();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         m_failed.insert(url, true);

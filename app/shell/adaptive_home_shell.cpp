@@ -8,8 +8,7 @@ namespace velmio {
 AdaptiveHomeShell::AdaptiveHomeShell(ShellFactory desktop, ShellFactory narrow, QWidget* parent)
     : ShellFrame(parent)
     , m_makeDesktop(std::move(desktop))
-    , m_makeNarrow(std::move(narrow))
-{
+    , m_makeNarrow(std::move(narrow)) {
     setObjectName(QStringLiteral("AdaptiveHomeShell"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -18,8 +17,7 @@ AdaptiveHomeShell::AdaptiveHomeShell(ShellFactory desktop, ShellFactory narrow, 
     layout->addWidget(m_shell);
 }
 
-void AdaptiveHomeShell::setPage(QWidget* page)
-{
+void AdaptiveHomeShell::setPage(QWidget* page) {
     if (m_page && m_page != page)
         m_page->deleteLater();
     m_page = page;
@@ -27,14 +25,12 @@ void AdaptiveHomeShell::setPage(QWidget* page)
         m_shell->setPage(page);
 }
 
-void AdaptiveHomeShell::resizeEvent(QResizeEvent* event)
-{
+void AdaptiveHomeShell::resizeEvent(QResizeEvent* event) {
     ShellFrame::resizeEvent(event);
     choose(event->size().width());
 }
 
-void AdaptiveHomeShell::choose(int width)
-{
+void AdaptiveHomeShell::choose(int width) {
     const bool desktop = width >= desktopBreakpoint;
     if (desktop == m_desktop && m_shell)
         return;

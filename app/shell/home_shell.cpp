@@ -4,15 +4,14 @@
 
 namespace velmio {
 
-HomeShell::HomeShell(QWidget* parent) : ShellFrame(parent)
-{
+HomeShell::HomeShell(QWidget* parent)
+    : ShellFrame(parent) {
     setObjectName(QStringLiteral("HomeShell"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-void HomeShell::setPage(QWidget* page)
-{
+void HomeShell::setPage(QWidget* page) {
     // The adaptive shell owns the page; this one only shows it.
     m_page = page;
     if (page) {

@@ -25,8 +25,7 @@ namespace {
 constexpr LogTag log("[HomeShell]");
 constexpr LogTag badgeLog("[Badge/Desktop]");
 
-bool endsWithAny(const QString& name, std::initializer_list<const char*> endings)
-{
+bool endsWithAny(const QString& name, std::initializer_list<const char*> endings) {
     for (const char* ending : endings) {
         if (name.endsWith(QLatin1String(ending)))
             return true;
@@ -42,13 +41,11 @@ struct HomeShellDesktop::Watches {
     Watched<decltype(totalUnreadProvider)::EntryType> total;
 };
 
-HomeShellDesktop::HomeShellDesktop(ProviderContainer& container, AppRouter* router,
-                                   QWidget* parent)
+HomeShellDesktop::HomeShellDesktop(ProviderContainer& container, AppRouter* router, QWidget* parent)
     : ShellFrame(parent)
     , m_container(container)
     , m_sidebar(new Sidebar(container, router, this))
-    , m_pageArea(new QWidget(this))
-{
+    , m_pageArea(new QWidget(this)) {
     setObjectName(QStringLiteral("HomeShellDesktop"));
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -64,22 +61,20 @@ HomeShellDesktop::HomeShellDesktop(ProviderContainer& container, AppRouter* rout
     start();
 }
 
-HomeShellDesktop::~HomeShellDesktop()
-{
+HomeShellDesktop::~HomeShellDesktop() {
     m_tenantRefresh.stop();
     m_watches.reset();
     if (!m_realtime)
         return;
     for (const qint64 id : std::as_const(m_subscribedRoomIds))
-        fireAndForget(m_realtime->unsubscribe(QStringLiteral("private-room.") + QString::number(id)),
-                      log);
+        fireAndForget(
+            m_realtime->unsubscribe(QStringLiteral("private-room.") + QString::number(id)), log);
     m_subscribedRoomIds.clear();
     if (m_myUserId)
         fireAndForget(m_realtime->unsubscribeUser(*m_myUserId), log);
 }
 
-void HomeShellDesktop::setPage(QWidget* page)
-{
+void HomeShellDesktop::setPage(QWidget* page) {
     m_page = page;
     if (!page)
         return;
@@ -88,8 +83,7 @@ void HomeShellDesktop::setPage(QWidget* page)
     page->show();
 }
 
-void HomeShellDesktop::start()
-{
+void HomeShellDesktop::start() {
     m_tenantRefresh.setInterval(tenantRefreshInterval);
     connect(&m_tenantRefresh, &QTimer::timeout, this,
             [this] { fireAndForget(refreshTenants(), log); });
@@ -104,8 +98,7 @@ void HomeShellDesktop::start()
         fireAndForget(m_realtime->subscribeUser(*m_myUserId), log);
     }
 
-    m_watches.reset(new Watches{m_container.watch(roomsProvider),
-                                m_container.watch(dmListProvider),
+    m_watches.reset(new Watches{m_container.watch(roomsProvider), m_container.watch(dmListProvider),
                                 m_container.watch(totalUnreadProvider)});
     auto syncRooms = [this] { syncSubscriptions(m_watches->rooms.value().valueOr({})); };
     auto syncDms = [this] { syncSubscriptions(m_watches->dms.value().valueOr({})); };
@@ -120,14 +113,12 @@ void HomeShellDesktop::start()
     QTimer::singleShot(0, this, &HomeShellDesktop::reloadLists);
 }
 
-void HomeShellDesktop::reloadLists()
-{
+void HomeShellDesktop::reloadLists() {
     m_container.invalidate(roomsProvider);
     m_container.invalidate(dmListProvider);
 }
 
-void HomeShellDesktop::syncSubscriptions(const QList<Room>& rooms)
-{
+void HomeShellDesktop::syncSubscriptions(const QList<Room>& rooms) {
     for (const auto& room : rooms) {
         if (m_subscribedRoomIds.contains(room.id) || !m_realtime)
             continue;
@@ -137,8 +128,7 @@ void HomeShellDesktop::syncSubscriptions(const QList<Room>& rooms)
     }
 }
 
-void HomeShellDesktop::onRealtimeEvent(const RealtimeEvent& event)
-{
+void HomeShellDesktop::onRealtimeEvent(const RealtimeEvent& event) {
     const bool message = endsWithAny(
         event.event, {"message.sent", "MessageSent", "message.deleted", "MessageDeleted"});
     const bool tenant = endsWithAny(event.event, {"tenant.unread.changed", "TenantUnreadChanged"});
@@ -149,8 +139,7 @@ void HomeShellDesktop::onRealtimeEvent(const RealtimeEvent& event)
         fireAndForget(refreshTenants(), log);
 }
 
-QCoro::Task<> HomeShellDesktop::refreshTenants()
-{
+QCoro::Task<> HomeShellDesktop::refreshTenants() {
     QPointer<HomeShellDesktop> self(this);
     ProviderContainer& container = m_container;
     try {
@@ -163,8 +152,7 @@ QCoro::Task<> HomeShellDesktop::refreshTenants()
     }
 }
 
-QCoro::Task<> HomeShellDesktop::updateBadge(int count)
-{
+QCoro::Task<> HomeShellDesktop::updateBadge(int count) {
     badgeLog(QStringLiteral("-> ") + QString::number(count));
     const AppConfig config = m_container.config();
     co_await DockBadge::setBadge(m_container.read(hostChannelsProvider).dock, count);

@@ -6,20 +6,17 @@ namespace velmio {
 
 namespace {
 
-QString hex(const QColor& color)
-{
+QString hex(const QColor& color) {
     return color.name(QColor::HexRgb);
 }
 
 } // namespace
 
-AppTheme buildAppTheme()
-{
+AppTheme buildAppTheme() {
     return AppTheme{};
 }
 
-QPalette AppTheme::palette() const
-{
+QPalette AppTheme::palette() const {
     QPalette p;
     p.setColor(QPalette::Window, pageBackground);
     p.setColor(QPalette::WindowText, onSurface);
@@ -37,8 +34,7 @@ QPalette AppTheme::palette() const
     return p;
 }
 
-QString AppTheme::styleSheet() const
-{
+QString AppTheme::styleSheet() const {
     return QStringLiteral(R"(
 QPushButton[role="filled"] { background: %1; color: white; border: none; border-radius: %5px; padding: 9px 18px; font-weight: 600; }
 QPushButton[role="filled"]:disabled { background: %6; color: %7; }
@@ -59,16 +55,14 @@ QProgressBar::chunk { background: %3; }
         .arg(hex(error));
 }
 
-QFont scaledFont(qreal nominalPoints, QFont::Weight weight)
-{
+QFont scaledFont(qreal nominalPoints, QFont::Weight weight) {
     QFont font = QApplication::font();
     font.setPointSizeF(nominalPoints * textScale);
     font.setWeight(weight);
     return font;
 }
 
-void applyAppTheme(QApplication& application, const AppTheme& theme)
-{
+void applyAppTheme(QApplication& application, const AppTheme& theme) {
     application.setPalette(theme.palette());
     application.setStyleSheet(theme.styleSheet());
     QFont font = application.font();

@@ -9,8 +9,7 @@ namespace velmio {
 
 TenantLogo::TenantLogo(const QString& logoUrl, int size, QWidget* parent)
     : QLabel(QStringLiteral("🏢"), parent)
-    , m_size(size)
-{
+    , m_size(size) {
     setObjectName(QStringLiteral("tenantLogo"));
     setFixedSize(size, size);
     setAlignment(Qt::AlignCenter);
@@ -31,8 +30,7 @@ TenantLogo::TenantLogo(const QString& logoUrl, int size, QWidget* parent)
     });
 }
 
-void TenantLogo::showPicture(const QPixmap& pixmap)
-{
+void TenantLogo::showPicture(const QPixmap& pixmap) {
     if (pixmap.isNull())
         return;
     QPixmap rounded(m_size, m_size);
@@ -42,8 +40,9 @@ void TenantLogo::showPicture(const QPixmap& pixmap)
     QPainterPath clip;
     clip.addRoundedRect(0, 0, m_size, m_size, 8, 8);
     painter.setClipPath(clip);
-    painter.drawPixmap(0, 0, pixmap.scaled(m_size, m_size, Qt::KeepAspectRatioByExpanding,
-                                           Qt::SmoothTransformation));
+    painter.drawPixmap(
+        0, 0,
+        pixmap.scaled(m_size, m_size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     painter.end();
     setPixmap(rounded);
     setStyleSheet(QString());

@@ -13,8 +13,7 @@ const char* const toastName = "velmioToast";
 }
 
 Toast::Toast(QWidget* window, const QString& text, std::optional<Action> action)
-    : QFrame(window)
-{
+    : QFrame(window) {
     setObjectName(QLatin1String(toastName));
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QStringLiteral("#velmioToast { background: #2A3234; border-radius: 8px; }"
@@ -40,16 +39,14 @@ Toast::Toast(QWidget* window, const QString& text, std::optional<Action> action)
     window->installEventFilter(this);
 }
 
-Toast* Toast::current(QWidget* anchor)
-{
+Toast* Toast::current(QWidget* anchor) {
     QWidget* window = anchor ? anchor->window() : nullptr;
     return window ? window->findChild<Toast*>(QLatin1String(toastName), Qt::FindDirectChildrenOnly)
                   : nullptr;
 }
 
 Toast* Toast::show(QWidget* anchor, const QString& text, std::chrono::milliseconds duration,
-                   std::optional<Action> action)
-{
+                   std::optional<Action> action) {
     if (!anchor)
         return nullptr;
     if (Toast* previous = current(anchor)) {
@@ -64,14 +61,12 @@ Toast* Toast::show(QWidget* anchor, const QString& text, std::chrono::millisecon
     return toast;
 }
 
-QString Toast::text() const
-{
+QString Toast::text() const {
     const auto* label = findChild<QLabel*>(QStringLiteral("toastText"));
     return label ? label->text() : QString();
 }
 
-void Toast::place()
-{
+void Toast::place() {
     QWidget* window = parentWidget();
     const int width = std::min(560, window->width() - 32);
     setFixedWidth(std::max(200, width));
@@ -79,8 +74,7 @@ void Toast::place()
     move((window->width() - this->width()) / 2, window->height() - height() - 24);
 }
 
-bool Toast::eventFilter(QObject* watched, QEvent* event)
-{
+bool Toast::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
     return QFrame::eventFilter(watched, event);

@@ -2,8 +2,8 @@
 
 namespace velmio {
 
-UnreadBadge::UnreadBadge(qint64 count, QWidget* parent) : QLabel(textFor(count), parent)
-{
+UnreadBadge::UnreadBadge(qint64 count, QWidget* parent)
+    : QLabel(textFor(count), parent) {
     setObjectName(QStringLiteral("unreadBadge"));
     setAlignment(Qt::AlignCenter);
     setMinimumWidth(20);
@@ -11,8 +11,7 @@ UnreadBadge::UnreadBadge(qint64 count, QWidget* parent) : QLabel(textFor(count),
                                  " padding: 1px 6px; font-size: 11px; font-weight: 700;"));
 }
 
-QString UnreadBadge::textFor(qint64 count)
-{
+QString UnreadBadge::textFor(qint64 count) {
     return count >= 100 ? QStringLiteral("99+") : QString::number(count);
 }
 

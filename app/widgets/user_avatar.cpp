@@ -16,13 +16,12 @@ const QColor onlineColour{0xFF22C55E};
 
 } // namespace
 
-UserAvatar::UserAvatar(Options options, QWidget* parent) : QWidget(parent)
-{
+UserAvatar::UserAvatar(Options options, QWidget* parent)
+    : QWidget(parent) {
     setOptions(std::move(options));
 }
 
-void UserAvatar::setOptions(Options options)
-{
+void UserAvatar::setOptions(Options options) {
     m_options = std::move(options);
     m_picture = QPixmap();
     // One extra pixel: the presence dot overlaps the circle's edge by 1.
@@ -31,8 +30,7 @@ void UserAvatar::setOptions(Options options)
     update();
 }
 
-void UserAvatar::requestPicture()
-{
+void UserAvatar::requestPicture() {
     disconnect(m_loadConnection);
     ImageLoader* loader = ImageLoader::shared();
     if (!loader || m_options.avatarUrl.isEmpty())
@@ -40,43 +38,40 @@ void UserAvatar::requestPicture()
     const QUrl url(m_options.avatarUrl);
     m_picture = loader->pixmap(url);
     if (m_picture.isNull() && !loader->hasFailed(url)) {
-        m_loadConnection = connect(loader, &ImageLoader::loaded, this, [this, url](const QUrl& done) {
-            if (done != url || QUrl(m_options.avatarUrl) != url)
-                return;
-            if (ImageLoader* l = ImageLoader::shared())
-                m_picture = l->pixmap(url);
-            update();
-        });
+        m_loadConnection =
+            connect(loader, &ImageLoader::loaded, this, [this, url](const QUrl& done) {
+                if (done != url || QUrl(m_options.avatarUrl) != url)
+                    return;
+                if (ImageLoader* l = ImageLoader::shared())
+                    m_picture = l->pixmap(url);
+                update();
+            });
     }
 }
 
-QString UserAvatar::initialFor(const QString& name, const std::optional<QString>& override)
-{
+QString UserAvatar::initialFor(const QString& name, const std::optional<QString>& override) {
     if (override)
         return *override;
     if (name.isEmpty())
         return QStringLiteral("?");
-    const bool pair = name.size() >= 2 && name.at(0).isHighSurrogate() && name.at(1).isLowSurrogate();
+    const bool pair =
+        name.size() >= 2 && name.at(0).isHighSurrogate() && name.at(1).isLowSurrogate();
     return name.left(pair ? 2 : 1);
 }
 
-qreal UserAvatar::dotDiameter(int size)
-{
+qreal UserAvatar::dotDiameter(int size) {
     return std::clamp(0.32 * size, 9.0, 14.0);
 }
 
-qreal UserAvatar::ringWidth(int size)
-{
+qreal UserAvatar::ringWidth(int size) {
     return size <= 24 ? 1.5 : 2.0;
 }
 
-QSize UserAvatar::sizeHint() const
-{
+QSize UserAvatar::sizeHint() const {
     return {m_options.size + 1, m_options.size + 1};
 }
 
-void UserAvatar::paintEvent(QPaintEvent*)
-{
+void UserAvatar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal size = m_options.size;

@@ -5,8 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     velmio::host::FirstPaintProbe probe(QStringLiteral("minimal"));
     QLabel window(QStringLiteral("ヴェルミオ"));

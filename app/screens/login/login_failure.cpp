@@ -10,13 +10,11 @@ namespace {
 
 constexpr LogTag log("[Login]");
 
-bool mentionsCancel(const QString& text)
-{
+bool mentionsCancel(const QString& text) {
     return text.toLower().contains(QLatin1String("cancel"));
 }
 
-std::optional<QString> platformFailure(const AuthError& error)
-{
+std::optional<QString> platformFailure(const AuthError& error) {
     log(QStringLiteral("platform error code=%1 message=%2 details=null")
             .arg(error.code(), error.message()));
     static const QStringList quietCodes{QStringLiteral("authorize_and_exchange_code_failed"),
@@ -27,9 +25,9 @@ std::optional<QString> platformFailure(const AuthError& error)
     return error.message().isEmpty() ? QStringLiteral("ログインに失敗しました") : error.message();
 }
 
-QString httpFailure(const ApiError& error)
-{
-    const QString status = error.status() ? QString::number(*error.status()) : QStringLiteral("null");
+QString httpFailure(const ApiError& error) {
+    const QString status =
+        error.status() ? QString::number(*error.status()) : QStringLiteral("null");
     log(QStringLiteral("http error status=%1 kind=%2 message=%3")
             .arg(status, ApiError::kindName(error.kind()), error.message()));
     if (error.status() == 422)
@@ -44,8 +42,7 @@ QString httpFailure(const ApiError& error)
 
 } // namespace
 
-std::optional<QString> loginFailureMessage(const std::exception_ptr& failure)
-{
+std::optional<QString> loginFailureMessage(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const AuthError& error) {

@@ -22,8 +22,7 @@ namespace {
 
 constexpr LogTag log("[Login]");
 
-QString deviceId()
-{
+QString deviceId() {
     const QByteArray id = QSysInfo::machineUniqueId();
     return id.isEmpty() ? QStringLiteral("macos-unknown") : QString::fromLatin1(id);
 }
@@ -35,8 +34,7 @@ LoginScreen::LoginScreen(ProviderContainer& container, QWidget* parent)
     , m_container(container)
     , m_button(new QPushButton(this))
     , m_error(new QLabel(this))
-    , m_manualAddress(new QLabel(this))
-{
+    , m_manualAddress(new QLabel(this)) {
     setObjectName(QStringLiteral("LoginScreen"));
     auto* outer = new QVBoxLayout(this);
     auto* card = new QFrame(this);
@@ -83,35 +81,30 @@ LoginScreen::LoginScreen(ProviderContainer& container, QWidget* parent)
     setLoading(false);
 }
 
-QString LoginScreen::errorMessage() const
-{
+QString LoginScreen::errorMessage() const {
     return m_error->isHidden() ? QString() : m_error->text();
 }
 
-void LoginScreen::setLoading(bool loading)
-{
+void LoginScreen::setLoading(bool loading) {
     m_loading = loading;
     m_button->setEnabled(!loading);
     m_button->setText(loading ? QStringLiteral("⟳  ログイン中...")
                               : QStringLiteral("➜  ソラノプロジェクトでログイン"));
 }
 
-void LoginScreen::setError(const std::optional<QString>& message)
-{
+void LoginScreen::setError(const std::optional<QString>& message) {
     m_error->setText(message.value_or(QString()));
     m_error->setVisible(message.has_value());
 }
 
-void LoginScreen::showManualAddress(const QUrl& address)
-{
+void LoginScreen::showManualAddress(const QUrl& address) {
     m_manualAddress->setText(
         QStringLiteral("ブラウザを開けませんでした。次のアドレスをブラウザで開いてください:\n") +
         address.toString(QUrl::FullyEncoded));
     m_manualAddress->show();
 }
 
-QCoro::Task<> LoginScreen::login()
-{
+QCoro::Task<> LoginScreen::login() {
     QPointer<LoginScreen> self(this);
     ProviderContainer& container = m_container;
     setLoading(true);

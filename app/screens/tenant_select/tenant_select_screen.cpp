@@ -28,8 +28,7 @@ TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* 
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
-    , m_list(new QVBoxLayout)
-{
+    , m_list(new QVBoxLayout) {
     setObjectName(QStringLiteral("TenantSelectScreen"));
     auto* outer = new QVBoxLayout(this);
     auto* card = new QFrame(this);
@@ -70,8 +69,7 @@ TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* 
     QTimer::singleShot(0, this, [this] { fireAndForget(refresh(), log); });
 }
 
-void TenantSelectScreen::rebuild()
-{
+void TenantSelectScreen::rebuild() {
     while (QLayoutItem* item = m_list->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
@@ -97,8 +95,7 @@ void TenantSelectScreen::rebuild()
     }
 }
 
-QCoro::Task<> TenantSelectScreen::refresh()
-{
+QCoro::Task<> TenantSelectScreen::refresh() {
     QPointer<TenantSelectScreen> self(this);
     ProviderContainer& container = m_container;
     try {
@@ -111,13 +108,11 @@ QCoro::Task<> TenantSelectScreen::refresh()
     }
 }
 
-void TenantSelectScreen::choose(const QString& code)
-{
+void TenantSelectScreen::choose(const QString& code) {
     fireAndForget(chooseTenant(code), log);
 }
 
-QCoro::Task<> TenantSelectScreen::chooseTenant(QString code)
-{
+QCoro::Task<> TenantSelectScreen::chooseTenant(QString code) {
     QPointer<TenantSelectScreen> self(this);
     QPointer<AppRouter> router(m_router);
     m_container.set(currentTenantCodeProvider, std::optional<QString>(code));
@@ -126,8 +121,7 @@ QCoro::Task<> TenantSelectScreen::chooseTenant(QString code)
         router->go(QStringLiteral("/rooms"));
 }
 
-QCoro::Task<> TenantSelectScreen::logout()
-{
+QCoro::Task<> TenantSelectScreen::logout() {
     QPointer<TenantSelectScreen> self(this);
     QPointer<AppRouter> router(m_router);
     co_await m_container.read(authStateProvider).logout();

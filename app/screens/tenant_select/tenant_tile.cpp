@@ -11,8 +11,7 @@ namespace velmio {
 
 TenantTile::TenantTile(const Tenant& tenant, const QString& domainSuffix, QWidget* parent)
     : QFrame(parent)
-    , m_code(tenant.code)
-{
+    , m_code(tenant.code) {
     setObjectName(QStringLiteral("tenantTile-") + tenant.code);
     setCursor(Qt::PointingHandCursor);
     const bool unread = tenant.unreadCount > 0;
@@ -48,8 +47,7 @@ TenantTile::TenantTile(const Tenant& tenant, const QString& domainSuffix, QWidge
     layout->addWidget(new QLabel(QStringLiteral("›"), this), 0, column, 2, 1);
 }
 
-QString TenantTile::roleLabel(const QString& role)
-{
+QString TenantTile::roleLabel(const QString& role) {
     if (role == QLatin1String("owner"))
         return QStringLiteral("オーナー");
     if (role == QLatin1String("admin"))
@@ -57,8 +55,7 @@ QString TenantTile::roleLabel(const QString& role)
     return QStringLiteral("メンバー");
 }
 
-void TenantTile::mouseReleaseEvent(QMouseEvent* event)
-{
+void TenantTile::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT chosen(m_code);
     QFrame::mouseReleaseEvent(event);

@@ -7,12 +7,9 @@ namespace velmio {
 FallbackBrowserOpener::FallbackBrowserOpener(std::unique_ptr<BrowserOpener> browser,
                                              std::function<void(const QUrl&)> showAddress)
     : m_browser(std::move(browser))
-    , m_showAddress(std::move(showAddress))
-{
-}
+    , m_showAddress(std::move(showAddress)) {}
 
-bool FallbackBrowserOpener::open(const QUrl& url)
-{
+bool FallbackBrowserOpener::open(const QUrl& url) {
     if (m_browser && m_browser->open(url))
         return true;
     if (!m_showAddress)

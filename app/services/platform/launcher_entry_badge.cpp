@@ -10,17 +10,13 @@
 namespace velmio {
 
 LauncherEntryBadge::LauncherEntryBadge(QString applicationId)
-    : m_appUri(QStringLiteral("application://") + applicationId + QStringLiteral(".desktop"))
-{
-}
+    : m_appUri(QStringLiteral("application://") + applicationId + QStringLiteral(".desktop")) {}
 
-QCoro::Task<bool> LauncherEntryBadge::isSupported()
-{
+QCoro::Task<bool> LauncherEntryBadge::isSupported() {
     co_return QDBusConnection::sessionBus().isConnected();
 }
 
-QCoro::Task<> LauncherEntryBadge::updateBadgeCount(int count)
-{
+QCoro::Task<> LauncherEntryBadge::updateBadgeCount(int count) {
     auto message = QDBusMessage::createSignal(QStringLiteral("/app/velmio/desktop"),
                                               QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                               QStringLiteral("Update"));
@@ -32,8 +28,7 @@ QCoro::Task<> LauncherEntryBadge::updateBadgeCount(int count)
     co_return;
 }
 
-AppBadgeService& AppBadgeService::platform(const QString& applicationId)
-{
+AppBadgeService& AppBadgeService::platform(const QString& applicationId) {
     static std::unique_ptr<AppBadgeService> service;
     if (!service)
         service = std::make_unique<LauncherEntryBadge>(applicationId);

@@ -13,22 +13,21 @@
 
 namespace velmio {
 
-GroupListReorderable::GroupListReorderable(QWidget* parent) : QWidget(parent)
-{
+GroupListReorderable::GroupListReorderable(QWidget* parent)
+    : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 }
 
-void GroupListReorderable::setRooms(const QList<Room>& rooms, std::optional<qint64> selectedRoomId)
-{
+void GroupListReorderable::setRooms(const QList<Room>& rooms,
+                                    std::optional<qint64> selectedRoomId) {
     m_items = sidebar::keepUserOrder(m_items, rooms);
     m_selected = selectedRoomId;
     rebuild();
 }
 
-void GroupListReorderable::moveItem(int from, int to)
-{
+void GroupListReorderable::moveItem(int from, int to) {
     m_items = sidebar::reordered(m_items, from, to);
     rebuild();
     QList<qint64> ids;
@@ -38,8 +37,7 @@ void GroupListReorderable::moveItem(int from, int to)
     Q_EMIT reordered(ids);
 }
 
-void GroupListReorderable::rebuild()
-{
+void GroupListReorderable::rebuild() {
     if (m_dragFrom >= 0)
         return; // a drag in progress keeps its rows; the next rebuild catches up
     for (auto* row : std::as_const(m_rows)) {
@@ -57,8 +55,7 @@ void GroupListReorderable::rebuild()
     }
 }
 
-QWidget* GroupListReorderable::makeHandle(SidebarRoomRow* row)
-{
+QWidget* GroupListReorderable::makeHandle(SidebarRoomRow* row) {
     auto* handle = new QLabel(QStringLiteral("⠿"), row);
     handle->setObjectName(QStringLiteral("dragHandle"));
     handle->setCursor(Qt::OpenHandCursor);
@@ -72,8 +69,7 @@ QWidget* GroupListReorderable::makeHandle(SidebarRoomRow* row)
     return handle;
 }
 
-int GroupListReorderable::dropIndexAt(int y) const
-{
+int GroupListReorderable::dropIndexAt(int y) const {
     int index = 0;
     for (const auto* row : m_rows) {
         if (y > row->geometry().center().y())
@@ -82,8 +78,7 @@ int GroupListReorderable::dropIndexAt(int y) const
     return index;
 }
 
-void GroupListReorderable::lift(SidebarRoomRow* row, bool lifted)
-{
+void GroupListReorderable::lift(SidebarRoomRow* row, bool lifted) {
     row->setProperty("lifted", lifted);
     if (lifted) {
         auto* shadow = new QGraphicsDropShadowEffect(row);
@@ -96,8 +91,7 @@ void GroupListReorderable::lift(SidebarRoomRow* row, bool lifted)
     row->update();
 }
 
-bool GroupListReorderable::eventFilter(QObject* watched, QEvent* event)
-{
+bool GroupListReorderable::eventFilter(QObject* watched, QEvent* event) {
     auto* row = qobject_cast<SidebarRoomRow*>(watched);
     if (row && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         if (auto* handle = row->findChild<QLabel*>(QStringLiteral("dragHandle"))) {

@@ -5,7 +5,6 @@
 #include "providers/provider_container.h"
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
-#include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "providers/tenant_data_providers.h"
 #include "routing/app_router.h"
@@ -34,8 +33,7 @@ Sidebar::Sidebar(ProviderContainer& container, AppRouter* router, QWidget* paren
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
-    , m_view(new SidebarView(this))
-{
+    , m_view(new SidebarView(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -47,19 +45,16 @@ Sidebar::Sidebar(ProviderContainer& container, AppRouter* router, QWidget* paren
     });
     connect(m_view, &SidebarView::reorderRequested, this,
             [this](const QList<qint64>& ids) { fireAndForget(saveOrder(ids), log); });
-    connect(m_view, &SidebarView::logoutRequested, this,
-            [this] { fireAndForget(logout(), log); });
+    connect(m_view, &SidebarView::logoutRequested, this, [this] { fireAndForget(logout(), log); });
     watchSources();
     refresh();
 }
 
 Sidebar::~Sidebar() = default;
 
-void Sidebar::watchSources()
-{
+void Sidebar::watchSources() {
     m_sources.reset(new Sources{m_container.watch(currentTenantCodeProvider),
-                                m_container.watch(roomsProvider),
-                                m_container.watch(dmListProvider),
+                                m_container.watch(roomsProvider), m_container.watch(dmListProvider),
                                 m_container.watch(onlineUsersProvider),
                                 m_container.watch(awayUsersProvider)});
     m_sources->tenantCode.onChange(this, [this] { refresh(); });
@@ -73,8 +68,7 @@ void Sidebar::watchSources()
         connect(m_router, &AppRouter::changed, this, &Sidebar::refresh);
 }
 
-void Sidebar::refresh()
-{
+void Sidebar::refresh() {
     const AuthSnapshot session = m_container.read(authStateProvider).snapshot();
     SidebarState state;
     state.location = m_router ? m_router->location() : QString();
@@ -93,8 +87,7 @@ void Sidebar::refresh()
     m_view->setState(state);
 }
 
-QCoro::Task<> Sidebar::saveOrder(QList<qint64> orderedIds)
-{
+QCoro::Task<> Sidebar::saveOrder(QList<qint64> orderedIds) {
     QPointer<Sidebar> self(this);
     const auto tenant = m_container.read(currentTenantCodeProvider);
     if (!tenant)
@@ -103,12 +96,12 @@ QCoro::Task<> Sidebar::saveOrder(QList<qint64> orderedIds)
         co_await m_container.read(mobileApiProvider).reorderRooms(*tenant, orderedIds);
     } catch (...) {
         if (self)
-            Toast::show(self, QStringLiteral("並び順の保存に失敗しました"), std::chrono::seconds(4));
+            Toast::show(self, QStringLiteral("並び順の保存に失敗しました"),
+                        std::chrono::seconds(4));
     }
 }
 
-QCoro::Task<> Sidebar::logout()
-{
+QCoro::Task<> Sidebar::logout() {
     QPointer<Sidebar> self(this);
     QPointer<AppRouter> router = m_router;
     co_await m_container.read(authStateProvider).logout();

@@ -9,8 +9,7 @@ namespace velmio {
 
 SidebarLinkRow::SidebarLinkRow(const QString& icon, const QString& label, QWidget* parent)
     : QWidget(parent)
-    , m_dot(new QLabel(this))
-{
+    , m_dot(new QLabel(this)) {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(32);
     auto* layout = new QHBoxLayout(this);
@@ -28,31 +27,26 @@ SidebarLinkRow::SidebarLinkRow(const QString& icon, const QString& label, QWidge
     layout->addWidget(m_dot);
 }
 
-void SidebarLinkRow::setHighlighted(bool highlighted)
-{
+void SidebarLinkRow::setHighlighted(bool highlighted) {
     m_highlighted = highlighted;
     update();
 }
 
-void SidebarLinkRow::setDot(bool visible)
-{
+void SidebarLinkRow::setDot(bool visible) {
     m_dot->setVisible(visible);
 }
 
-bool SidebarLinkRow::hasDot() const
-{
+bool SidebarLinkRow::hasDot() const {
     return !m_dot->isHidden();
 }
 
-void SidebarLinkRow::mouseReleaseEvent(QMouseEvent* event)
-{
+void SidebarLinkRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Q_EMIT clicked();
     QWidget::mouseReleaseEvent(event);
 }
 
-void SidebarLinkRow::paintEvent(QPaintEvent*)
-{
+void SidebarLinkRow::paintEvent(QPaintEvent*) {
     if (!m_highlighted)
         return;
     QPainter painter(this);

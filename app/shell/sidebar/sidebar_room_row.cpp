@@ -15,12 +15,10 @@ const QColor sidebarBackground{0xFF1A1F21};
 const QColor selectedBackground{0xFF2F383B};
 } // namespace
 
-SidebarRoomRow::SidebarRoomRow(const Room& room, bool selected, Presence presence,
-                               QWidget* parent)
+SidebarRoomRow::SidebarRoomRow(const Room& room, bool selected, Presence presence, QWidget* parent)
     : QWidget(parent)
     , m_roomId(room.id)
-    , m_selected(selected)
-{
+    , m_selected(selected) {
     setObjectName(QStringLiteral("roomRow-%1").arg(room.id));
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(32);
@@ -53,8 +51,7 @@ SidebarRoomRow::SidebarRoomRow(const Room& room, bool selected, Presence presenc
         layout->addWidget(new UnreadBadge(room.unreadCount, this));
 }
 
-QWidget* SidebarRoomRow::leadingMark(const Room& room, Presence presence)
-{
+QWidget* SidebarRoomRow::leadingMark(const Room& room, Presence presence) {
     if (!room.isDmFamily()) {
         auto* hash = new QLabel(QStringLiteral("#"), this);
         hash->setFixedWidth(18);
@@ -65,8 +62,8 @@ QWidget* SidebarRoomRow::leadingMark(const Room& room, Presence presence)
     const bool oneToOne = !room.isGroupDm();
     UserAvatar::Options options;
     options.name = room.displayName();
-    options.avatarUrl = oneToOne && room.partner ? room.partner->avatarUrl.value_or(QString())
-                                                 : QString();
+    options.avatarUrl =
+        oneToOne && room.partner ? room.partner->avatarUrl.value_or(QString()) : QString();
     options.size = 18;
     options.online = oneToOne && presence.online;
     options.away = oneToOne && presence.online && presence.away;
@@ -76,25 +73,21 @@ QWidget* SidebarRoomRow::leadingMark(const Room& room, Presence presence)
     return avatar;
 }
 
-bool SidebarRoomRow::pillVisible(const Room& room, bool selected)
-{
+bool SidebarRoomRow::pillVisible(const Room& room, bool selected) {
     return room.unreadCount > 0 && !selected && !room.isMuted();
 }
 
-bool SidebarRoomRow::showsUnreadPill() const
-{
+bool SidebarRoomRow::showsUnreadPill() const {
     return findChild<UnreadBadge*>() != nullptr;
 }
 
-void SidebarRoomRow::mouseReleaseEvent(QMouseEvent* event)
-{
+void SidebarRoomRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT clicked(m_roomId);
     QWidget::mouseReleaseEvent(event);
 }
 
-void SidebarRoomRow::paintEvent(QPaintEvent*)
-{
+void SidebarRoomRow::paintEvent(QPaintEvent*) {
     if (!m_selected && !property("lifted").toBool())
         return;
     QPainter painter(this);

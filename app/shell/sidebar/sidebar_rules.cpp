@@ -5,8 +5,7 @@
 namespace velmio::sidebar {
 
 std::optional<Tenant> currentTenant(const QList<Tenant>& tenants,
-                                    const std::optional<QString>& currentCode)
-{
+                                    const std::optional<QString>& currentCode) {
     for (const auto& tenant : tenants) {
         if (currentCode && tenant.code == *currentCode)
             return tenant;
@@ -16,8 +15,7 @@ std::optional<Tenant> currentTenant(const QList<Tenant>& tenants,
     return tenants.first();
 }
 
-qint64 otherTenantsUnread(const QList<Tenant>& tenants, const std::optional<QString>& currentCode)
-{
+qint64 otherTenantsUnread(const QList<Tenant>& tenants, const std::optional<QString>& currentCode) {
     qint64 total = 0;
     for (const auto& tenant : tenants) {
         if (!currentCode || tenant.code != *currentCode)
@@ -26,8 +24,7 @@ qint64 otherTenantsUnread(const QList<Tenant>& tenants, const std::optional<QStr
     return total;
 }
 
-GroupSections groupSections(const QList<Room>& rooms)
-{
+GroupSections groupSections(const QList<Room>& rooms) {
     GroupSections sections;
     for (const auto& room : rooms) {
         if (room.type != QLatin1String("group"))
@@ -37,8 +34,7 @@ GroupSections groupSections(const QList<Room>& rooms)
     return sections;
 }
 
-QList<Room> keepUserOrder(const QList<Room>& current, const QList<Room>& incoming)
-{
+QList<Room> keepUserOrder(const QList<Room>& current, const QList<Room>& incoming) {
     if (current.size() != incoming.size())
         return incoming;
     QHash<qint64, const Room*> byId;
@@ -55,8 +51,7 @@ QList<Room> keepUserOrder(const QList<Room>& current, const QList<Room>& incomin
     return kept;
 }
 
-QList<Room> reordered(QList<Room> items, int from, int to)
-{
+QList<Room> reordered(QList<Room> items, int from, int to) {
     if (from < 0 || from >= items.size() || to < 0 || to > items.size())
         return items;
     if (from < to)

@@ -13,8 +13,7 @@ SidebarTenantTile::SidebarTenantTile(QWidget* parent)
     , m_logo(new QLabel(QStringLiteral("🏢"), this))
     , m_name(new ElidedLabel(QString(), this))
     , m_address(new ElidedLabel(QString(), this))
-    , m_badge(new QLabel(this))
-{
+    , m_badge(new QLabel(this)) {
     setObjectName(QStringLiteral("tenantTile"));
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QGridLayout(this);
@@ -40,8 +39,7 @@ SidebarTenantTile::SidebarTenantTile(QWidget* parent)
 }
 
 void SidebarTenantTile::setTenant(const std::optional<Tenant>& tenant, const QString& domainSuffix,
-                                  qint64 otherTenantsUnread)
-{
+                                  qint64 otherTenantsUnread) {
     static_cast<ElidedLabel*>(m_name)->setFullText(tenant ? tenant->name
                                                           : QStringLiteral("ヴェルミオ"));
     static_cast<ElidedLabel*>(m_address)->setFullText(tenant ? tenant->code + domainSuffix
@@ -50,8 +48,7 @@ void SidebarTenantTile::setTenant(const std::optional<Tenant>& tenant, const QSt
     m_badge->setText(UnreadBadge::textFor(otherTenantsUnread));
 }
 
-void SidebarTenantTile::mouseReleaseEvent(QMouseEvent* event)
-{
+void SidebarTenantTile::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Q_EMIT clicked();
     QFrame::mouseReleaseEvent(event);

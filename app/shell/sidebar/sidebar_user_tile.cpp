@@ -12,8 +12,7 @@ SidebarUserTile::SidebarUserTile(QWidget* parent)
     : QWidget(parent)
     , m_avatar(new UserAvatar({.name = QStringLiteral("?"), .size = 32}, this))
     , m_name(new ElidedLabel(QString(), this))
-    , m_email(new ElidedLabel(QString(), this))
-{
+    , m_email(new ElidedLabel(QString(), this)) {
     setObjectName(QStringLiteral("userTile"));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(14, 8, 8, 8);
@@ -34,8 +33,7 @@ SidebarUserTile::SidebarUserTile(QWidget* parent)
     layout->setColumnStretch(1, 1);
 }
 
-void SidebarUserTile::setUser(const std::optional<AppUser>& user)
-{
+void SidebarUserTile::setUser(const std::optional<AppUser>& user) {
     UserAvatar::Options options = m_avatar->options();
     options.name = user ? user->name : QStringLiteral("?");
     options.avatarUrl = user ? user->avatarUrl.value_or(QString()) : QString();

@@ -9,37 +9,56 @@ using namespace velmio;
 Q_DECLARE_METATYPE(velmio::SessionView)
 
 namespace {
-SessionView loading() { return {true, false, false, false}; }
-SessionView signedOut() { return {false, false, false, false}; }
-SessionView noTenants() { return {false, true, false, false}; }
-SessionView unchosen() { return {false, true, true, false}; }
-SessionView chosen() { return {false, true, true, true}; }
+SessionView loading() {
+    return {true, false, false, false};
+}
+SessionView signedOut() {
+    return {false, false, false, false};
+}
+SessionView noTenants() {
+    return {false, true, false, false};
+}
+SessionView unchosen() {
+    return {false, true, true, false};
+}
+SessionView chosen() {
+    return {false, true, true, true};
+}
 } // namespace
 
 class TestRouting : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void routerResolvesRedirects_data()
-    {
+    void routerResolvesRedirects_data() {
         QTest::addColumn<SessionView>("session");
         QTest::addColumn<QString>("requested");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("root while loading") << loading() << "/" << "/tenants";
-        QTest::newRow("loading opens as asked") << loading() << "/search" << "/search";
-        QTest::newRow("signed out") << signedOut() << "/rooms/3" << "/login";
-        QTest::newRow("signed out on login") << signedOut() << "/login" << "/login";
-        QTest::newRow("signed in leaves login") << chosen() << "/login" << "/tenants";
-        QTest::newRow("login without tenants") << noTenants() << "/login" << "/no-tenant";
-        QTest::newRow("tenants without tenants") << noTenants() << "/tenants" << "/no-tenant";
-        QTest::newRow("no-tenant stays") << noTenants() << "/no-tenant" << "/no-tenant";
-        QTest::newRow("search unchosen") << unchosen() << "/search" << "/tenants";
-        QTest::newRow("search chosen") << chosen() << "/search" << "/search";
-        QTest::newRow("switch tenants any time") << chosen() << "/tenants" << "/tenants";
+        QTest::newRow("root while loading") << loading() << "/"
+                                            << "/tenants";
+        QTest::newRow("loading opens as asked") << loading() << "/search"
+                                                << "/search";
+        QTest::newRow("signed out") << signedOut() << "/rooms/3"
+                                    << "/login";
+        QTest::newRow("signed out on login") << signedOut() << "/login"
+                                             << "/login";
+        QTest::newRow("signed in leaves login") << chosen() << "/login"
+                                                << "/tenants";
+        QTest::newRow("login without tenants") << noTenants() << "/login"
+                                               << "/no-tenant";
+        QTest::newRow("tenants without tenants") << noTenants() << "/tenants"
+                                                 << "/no-tenant";
+        QTest::newRow("no-tenant stays") << noTenants() << "/no-tenant"
+                                         << "/no-tenant";
+        QTest::newRow("search unchosen") << unchosen() << "/search"
+                                         << "/tenants";
+        QTest::newRow("search chosen") << chosen() << "/search"
+                                       << "/search";
+        QTest::newRow("switch tenants any time") << chosen() << "/tenants"
+                                                 << "/tenants";
     }
 
-    void routerResolvesRedirects()
-    {
+    void routerResolvesRedirects() {
         QFETCH(SessionView, session);
         QFETCH(QString, requested);
         QFETCH(QString, expected);
@@ -49,30 +68,27 @@ private Q_SLOTS:
         QVERIFY(router.match().has_value());
     }
 
-    void chatRouteParameters_data()
-    {
+    void chatRouteParameters_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<bool>("matches");
         QTest::addColumn<int>("route");
         QTest::addColumn<qint64>("roomId");
         QTest::addColumn<qint64>("messageId"); // -1: none
-        QTest::newRow("room at message") << "/rooms/12?message_id=340" << true
-                                         << int(RouteId::Chat) << qint64(12) << qint64(340);
-        QTest::newRow("unreadable message id") << "/rooms/12?message_id=abc" << true
-                                               << int(RouteId::Chat) << qint64(12) << qint64(-1);
-        QTest::newRow("creation before room id") << "/rooms/new" << true
-                                                 << int(RouteId::RoomCreate) << qint64(-1)
-                                                 << qint64(-1);
+        QTest::newRow("room at message") << "/rooms/12?message_id=340" << true << int(RouteId::Chat)
+                                         << qint64(12) << qint64(340);
+        QTest::newRow("unreadable message id")
+            << "/rooms/12?message_id=abc" << true << int(RouteId::Chat) << qint64(12) << qint64(-1);
+        QTest::newRow("creation before room id")
+            << "/rooms/new" << true << int(RouteId::RoomCreate) << qint64(-1) << qint64(-1);
         QTest::newRow("tasks") << "/rooms/15/tasks" << true << int(RouteId::Tasks) << qint64(15)
                                << qint64(-1);
-        QTest::newRow("room id not a number") << "/rooms/abc" << false << 0 << qint64(-1)
-                                              << qint64(-1);
+        QTest::newRow("room id not a number")
+            << "/rooms/abc" << false << 0 << qint64(-1) << qint64(-1);
         QTest::newRow("unknown child") << "/rooms/1/zzz" << false << 0 << qint64(-1) << qint64(-1);
         QTest::newRow("unknown path") << "/nowhere" << false << 0 << qint64(-1) << qint64(-1);
     }
 
-    void chatRouteParameters()
-    {
+    void chatRouteParameters() {
         QFETCH(QString, location);
         QFETCH(bool, matches);
         QFETCH(int, route);
@@ -87,16 +103,14 @@ private Q_SLOTS:
         QCOMPARE(match->messageId.value_or(-1), messageId);
     }
 
-    void unmatchedLocationShowsErrorScreen()
-    {
+    void unmatchedLocationShowsErrorScreen() {
         AppRouter router([] { return chosen(); });
         router.go(QStringLiteral("/rooms/abc"));
         QVERIFY(!router.match().has_value());
         QVERIFY(!router.errorText().isEmpty());
     }
 
-    void refreshFollowsSessionChanges()
-    {
+    void refreshFollowsSessionChanges() {
         SessionView session = loading();
         AppRouter router([&session] { return session; });
         router.go(QStringLiteral("/"));
@@ -116,8 +130,7 @@ private Q_SLOTS:
         QCOMPARE(router.refreshCount(), 3);
     }
 
-    void extractRoomIdFromLocations_data()
-    {
+    void extractRoomIdFromLocations_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<qint64>("roomId");
         QTest::newRow("room") << "/rooms/15" << qint64(15);
@@ -127,8 +140,7 @@ private Q_SLOTS:
         QTest::newRow("elsewhere") << "/search" << qint64(-1);
     }
 
-    void extractRoomIdFromLocations()
-    {
+    void extractRoomIdFromLocations() {
         QFETCH(QString, location);
         QFETCH(qint64, roomId);
         QCOMPARE(extractRoomId(location).value_or(-1), roomId);

@@ -15,8 +15,7 @@ using namespace velmio;
 
 namespace {
 
-Room group(qint64 id, qint64 unread = 0, bool favourite = false, QString notify = "all")
-{
+Room group(qint64 id, qint64 unread = 0, bool favourite = false, QString notify = "all") {
     Room room;
     room.id = id;
     room.type = QStringLiteral("group");
@@ -28,8 +27,7 @@ Room group(qint64 id, qint64 unread = 0, bool favourite = false, QString notify 
     return room;
 }
 
-Tenant tenant(const QString& code, qint64 unread)
-{
+Tenant tenant(const QString& code, qint64 unread) {
     Tenant t;
     t.code = code;
     t.name = code.toUpper();
@@ -37,8 +35,7 @@ Tenant tenant(const QString& code, qint64 unread)
     return t;
 }
 
-QList<qint64> idsOf(const QList<Room>& rooms)
-{
+QList<qint64> idsOf(const QList<Room>& rooms) {
     QList<qint64> ids;
     for (const auto& r : rooms)
         ids.append(r.id);
@@ -51,8 +48,7 @@ class TestSidebar : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void currentTenantFallsBackToFirst()
-    {
+    void currentTenantFallsBackToFirst() {
         const QList<Tenant> tenants{tenant("a", 5), tenant("b", 7)};
         QCOMPARE(sidebar::currentTenant(tenants, QStringLiteral("b"))->code, QStringLiteral("b"));
         // A stored code that matches nothing shows the first tenant, and every tenant
@@ -63,8 +59,7 @@ private Q_SLOTS:
         QVERIFY(!sidebar::currentTenant({}, std::nullopt).has_value());
     }
 
-    void userOrderSurvivesReloadsOfTheSameRooms()
-    {
+    void userOrderSurvivesReloadsOfTheSameRooms() {
         QList<Room> shown = sidebar::reordered({group(1), group(2), group(3)}, 0, 3);
         QCOMPARE(idsOf(shown), (QList<qint64>{2, 3, 1}));
         // The server's order differs, the rooms are the same: the user's order stays,
@@ -78,8 +73,7 @@ private Q_SLOTS:
         QCOMPARE(idsOf(sidebar::keepUserOrder(shown, grown)), (QList<qint64>{1, 2, 3, 4}));
     }
 
-    void roomRowMarks_data()
-    {
+    void roomRowMarks_data() {
         QTest::addColumn<qint64>("unread");
         QTest::addColumn<QString>("notify");
         QTest::addColumn<bool>("selected");
@@ -91,8 +85,7 @@ private Q_SLOTS:
         QTest::newRow("read") << qint64(0) << "all" << false << "";
     }
 
-    void roomRowMarks()
-    {
+    void roomRowMarks() {
         QFETCH(qint64, unread);
         QFETCH(QString, notify);
         QFETCH(bool, selected);
@@ -106,8 +99,7 @@ private Q_SLOTS:
                  notify == QLatin1String("none"));
     }
 
-    void viewShowsSectionsBadgesAndSelection()
-    {
+    void viewShowsSectionsBadgesAndSelection() {
         SidebarView view;
         QVERIFY(!view.findChild<QProgressBar*>(QStringLiteral("loadingRow"))->isHidden());
         SidebarState state;
@@ -131,8 +123,7 @@ private Q_SLOTS:
         QVERIFY(view.others()->rows().first()->showsUnreadPill()); // nothing highlighted
     }
 
-    void draggingReordersOnlyItsOwnList()
-    {
+    void draggingReordersOnlyItsOwnList() {
         SidebarView view;
         view.resize(260, 600);
         SidebarState state;
@@ -158,8 +149,7 @@ private Q_SLOTS:
         QCOMPARE(idsOf(view.favourites()->items()), (QList<qint64>{9}));
     }
 
-    void navigationSignals()
-    {
+    void navigationSignals() {
         SidebarView view;
         QSignalSpy navigate(&view, &SidebarView::navigate);
         SidebarState state;

@@ -10,26 +10,27 @@ class TestUserAvatar : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initial_data()
-    {
+    void initial_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "?";
-        QTest::newRow("latin") << "alice" << "a";
-        QTest::newRow("japanese") << "山田" << "山";
-        QTest::newRow("emoji outside the basic plane") << "😀 smile" << "😀";
+        QTest::newRow("empty") << ""
+                               << "?";
+        QTest::newRow("latin") << "alice"
+                               << "a";
+        QTest::newRow("japanese") << "山田"
+                                  << "山";
+        QTest::newRow("emoji outside the basic plane") << "😀 smile"
+                                                       << "😀";
     }
 
-    void initial()
-    {
+    void initial() {
         QFETCH(QString, name);
         QFETCH(QString, expected);
         QCOMPARE(UserAvatar::initialFor(name, std::nullopt), expected);
         QCOMPARE(UserAvatar::initialFor(name, QStringLiteral("🤖")), QStringLiteral("🤖"));
     }
 
-    void dotSizes_data()
-    {
+    void dotSizes_data() {
         QTest::addColumn<int>("size");
         QTest::addColumn<qreal>("dot");
         QTest::addColumn<qreal>("ring");
@@ -39,8 +40,7 @@ private Q_SLOTS:
         QTest::newRow("80 clamps down") << 80 << 14.0 << 2.0;
     }
 
-    void dotSizes()
-    {
+    void dotSizes() {
         QFETCH(int, size);
         QFETCH(qreal, dot);
         QFETCH(qreal, ring);
@@ -48,8 +48,7 @@ private Q_SLOTS:
         QCOMPARE(UserAvatar::ringWidth(size), ring);
     }
 
-    void awayWithoutOnlineStillDrawsAmberDot()
-    {
+    void awayWithoutOnlineStillDrawsAmberDot() {
         UserAvatar avatar({.name = QStringLiteral("bob"), .size = 32, .away = true});
         const QImage image = avatar.grab().toImage();
         // Centre of the dot: its box ends one pixel past the circle's edge.
