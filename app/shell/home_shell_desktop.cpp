@@ -95,7 +95,7 @@ void HomeShellDesktop::start() {
     const AuthSnapshot snapshot = m_container.read(authStateProvider).snapshot();
     if (snapshot.user) {
         m_myUserId = snapshot.user->id;
-        fireAndForget(m_realtime->subscribeUser(*m_myUserId), log);
+        fireAndForget(subscribeOwnChannel(*m_myUserId), log);
     }
 
     m_watches.reset(new Watches{m_container.watch(roomsProvider), m_container.watch(dmListProvider),
@@ -116,6 +116,15 @@ void HomeShellDesktop::start() {
 void HomeShellDesktop::reloadLists() {
     m_container.invalidate(roomsProvider);
     m_container.invalidate(dmListProvider);
+}
+
+QCoro::Task<> HomeShellDesktop::subscribeOwnChannel(qint64 userId) {
+    QPointer<HomeShellDesktop> self(this);
+    co_await m_realtime->subscribeUser(userId);
+    // Unread changes that happened before the channel was live would go unseen until the
+    // next event: the lists are read again once it is.
+    if (self)
+        self->reloadLists();
 }
 
 void HomeShellDesktop::syncSubscriptions(const QList<Room>& rooms) {

@@ -35,6 +35,7 @@ public:
 
 private:
     void start();
+    QCoro::Task<> subscribeOwnChannel(qint64 userId);
     void syncSubscriptions(const QList<Room>& rooms);
     void onRealtimeEvent(const RealtimeEvent& event);
     QCoro::Task<> refreshTenants();

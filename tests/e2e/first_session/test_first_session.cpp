@@ -4,7 +4,6 @@
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
-#include "log_capture.h"
 #include "providers/provider_container.h"
 #include "providers/service_providers.h"
 #include "services/auth_service.h"
@@ -91,7 +90,6 @@ private Q_SLOTS:
     }
 
     void signInChooseTenantAndSeeTheUnreadPill() {
-        test::LogCapture log;
         ProviderContainer container(configFor(m_server.baseUrl(), m_server.webSocketUrl()));
         test::HeadlessSignIn::install(container, QStringLiteral("alice@velmio.test"),
                                       m_sockets.path());
@@ -126,11 +124,6 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return visibleChild<QWidget>(window, rowName); }, 30s));
         QWidget* row = visibleChild<QWidget>(window, rowName);
         QVERIFY(!row->findChild<UnreadBadge*>());
-        // The shell subscribes to the room's channel once the list is shown; a message
-        // posted before that would only show up with the next reload.
-        const QString subscribed =
-            QStringLiteral("[Realtime] subscribed: private-room.%1").arg(roomId);
-        QVERIFY(test::waitUntil([&] { return log.lines().contains(subscribed); }, 30s));
 
         const auto posted = m_server.request(
             "POST", QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(roomId), bob,
