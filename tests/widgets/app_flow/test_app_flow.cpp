@@ -8,11 +8,14 @@
 #include "routing/app_router.h"
 #include "routing/router_provider.h"
 #include "services/auth_service.h"
+#include "services/desktop_notifier.h"
+#include "services/push_service.h"
 #include "services/token_storage.h"
 #include "velmio_app.h"
 #include "wait.h"
 #include "widgets/unread_badge.h"
 
+#include <QDBusConnection>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +51,24 @@ struct RunningApp {
 
     QString location() { return container->read(routerProvider).location(); }
     bool showing(const QString& objectName) { return shown(window, objectName) != nullptr; }
+};
+
+// Listens to the launcher-entry badge signal on the session bus, as a dock would.
+class LauncherListener : public QObject {
+    Q_OBJECT
+public:
+    QList<qint64> counts;
+
+    bool listen() {
+        return QDBusConnection::sessionBus().connect(
+            QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+            QStringLiteral("Update"), this, SLOT(update(QString, QVariantMap)));
+    }
+
+public Q_SLOTS:
+    void update(const QString&, const QVariantMap& properties) {
+        counts.append(properties.value(QStringLiteral("count")).toLongLong());
+    }
 };
 
 } // namespace
@@ -140,6 +161,39 @@ private Q_SLOTS:
         QCOMPARE(app->location(), QStringLiteral("/login"));
         QCOMPARE(test::await(app->container->read(tokenStorageProvider).readToken()),
                  std::optional<QString>());
+    }
+
+    void notificationAndPushTapsOpenTheirPlace() {
+        QVERIFY(!storeSession().isEmpty());
+        auto app = openTenant(QStringLiteral("velmio"));
+        QVERIFY(app);
+        DesktopNotifier::tapHandler()({{QStringLiteral("room_id"), QStringLiteral("3")}});
+        QCOMPARE(app->location(), QStringLiteral("/rooms/3"));
+        auto& push = app->container->read(pushServiceProvider);
+        push.onNavigate(QStringLiteral("/rooms/abc")); // unreadable: the error screen, no more
+        QVERIFY(app->showing(QStringLiteral("routeErrorScreen")));
+        push.onNavigate(QStringLiteral("/search"));
+        QCOMPARE(app->location(), QStringLiteral("/search"));
+    }
+
+    void unreadTotalReachesTheLauncherBadge() {
+        LauncherListener launcher;
+        QVERIFY(launcher.listen());
+        const QString token = storeSession();
+        auto app = openTenant(QStringLiteral("velmio"));
+        QVERIFY(app);
+        QVERIFY(test::waitUntil(
+            [&] { return !launcher.counts.isEmpty() && launcher.counts.last() > 0; }, 10s));
+        const qint64 before = launcher.counts.last();
+        // Another user writes in a room alice is in: the badge counts one more.
+        const QString bob = m_server.signIn(QStringLiteral("bob@velmio.test"));
+        const auto rooms =
+            m_server.request("GET", QStringLiteral("/api/mobile/velmio/rooms"), bob).json();
+        const qint64 general = rooms[QStringLiteral("rooms")][0][QStringLiteral("id")].toInteger();
+        m_server.request("POST",
+                         QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(general), bob,
+                         {{QStringLiteral("body"), QStringLiteral("もう一件")}});
+        QVERIFY(test::waitUntil([&] { return launcher.counts.last() == before + 1; }, 15s));
     }
 
     void aRevokedTokenSignsOutOnTheNextRequest() {
