@@ -15,6 +15,11 @@ void SocketRelay::onNewConnection() {
     while (QTcpSocket* client = m_server.nextPendingConnection()) {
         ++m_connectionCount;
         client->setParent(this);
+        if (m_refusing) {
+            client->abort();
+            client->deleteLater();
+            continue;
+        }
         auto* upstream = new QTcpSocket(this);
         // Bytes from the client wait in its buffer until the upstream side stands.
         connect(upstream, &QTcpSocket::connected, client, [client, upstream] {

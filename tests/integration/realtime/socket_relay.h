@@ -24,6 +24,9 @@ public:
     int connectionCount() const { return m_connectionCount; }
     // Aborts both sides of every relayed connection.
     void cutAll();
+    // While refusing, new connections are accepted and dropped at once, as by a server that
+    // is out of reach; the port stays taken.
+    void setRefusing(bool refusing) { m_refusing = refusing; }
 
 private:
     struct Link {
@@ -38,6 +41,7 @@ private:
     quint16 m_targetPort;
     QList<Link> m_links;
     int m_connectionCount = 0;
+    bool m_refusing = false;
 };
 
 } // namespace velmio::test

@@ -423,6 +423,42 @@ private Q_SLOTS:
                  channels.at(0));
     }
 
+    // A server out of reach for longer than one attempt: the client keeps trying with its
+    // channels and gets them back once the server answers again.
+    void reconnectsAfterALongerOutage() {
+        const Account alice = m_accounts.value(QStringLiteral("alice"));
+        const QStringList channels = {QStringLiteral("private-user.") + QString::number(alice.id),
+                                      roomChannel(m_general)};
+        RealtimeTimings timings = liveTimings();
+        timings.greetingTimeout = 1s;
+        auto client = clientOf(QStringLiteral("alice"), timings);
+        auto logs = std::make_unique<test::LogCapture>();
+        test::await(client->service->subscribeUser(alice.id));
+        test::await(client->service->subscribeRoom(m_general));
+        for (const QString& channel : channels)
+            QVERIFY(waitSubscribed(*logs, channel, 1));
+
+        logs = std::make_unique<test::LogCapture>();
+        m_relay->setRefusing(true);
+        m_relay->cutAll();
+        QVERIFY(test::waitUntil(
+            [&] {
+                return logs->count(QStringLiteral(
+                           "[Realtime] connect failed: Reverb connection_established timeout")) >=
+                       2;
+            },
+            bound));
+        m_relay->setRefusing(false);
+        for (const QString& channel : channels)
+            QVERIFY(waitSubscribed(*logs, channel, 1));
+        QCOMPARE(client->service->subscribedChannels(), channels);
+
+        client->events.clear();
+        QVERIFY(post(QStringLiteral("bob"), m_general, QStringLiteral("復旧しました")) > 0);
+        QVERIFY(test::waitUntil(
+            [&] { return !client->eventsNamed(QStringLiteral("message.sent")).isEmpty(); }, bound));
+    }
+
     // After `disconnect` the client neither reconnects nor hears anything; others see it go.
     void disconnectIsFinal() {
         const qint64 daveId = m_accounts.value(QStringLiteral("dave")).id;
