@@ -1,11 +1,16 @@
 #include "main.h"
 
 #include "core/log.h"
+#include "providers/host_channels.h"
+#include "providers/manual_sign_in_provider.h"
+#include "providers/provider_container.h"
 #include "services/platform/firebase_layer.h"
 #include "services/version_cache.h"
 #include "services/windows_tray.h"
+#include "theme/app_theme.h"
 #include "velmio_app.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -27,13 +32,26 @@ QCoro::Task<> initializeFirebase() {
     }
 }
 
-void mountRoot(QWidget* container, const HostContext& context) {
-    auto* layout = container->layout();
+// The one container of the process; it lives until the process ends.
+ProviderContainer& makeContainer(const HostContext& context) {
+    auto* container = new ProviderContainer(context.config, QCoreApplication::instance());
+    ChannelMessenger* messenger = context.messenger;
+    container->overrideWith(hostChannelsProvider, [messenger](ProviderContainer& c) {
+        return std::make_unique<HostChannels>(c.config(), messenger);
+    });
+    installBrowserFallback(*container);
+    return *container;
+}
+
+void mountRoot(QWidget* host, ProviderContainer& container) {
+    auto* layout = host->layout();
     if (!layout) {
-        layout = new QVBoxLayout(container);
+        layout = new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    layout->addWidget(new VelmioApp(context.config, context.messenger, container));
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        applyAppTheme(*application, buildAppTheme());
+    layout->addWidget(new VelmioApp(container, host));
 }
 
 } // namespace
@@ -46,7 +64,7 @@ QCoro::Task<> main(HostContext context) {
     initCurrentVersionCache(context.config);
     WindowsTray::instance();
     if (container)
-        mountRoot(container, context);
+        mountRoot(container, makeContainer(context));
 }
 
 } // namespace velmio

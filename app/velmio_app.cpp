@@ -1,19 +1,90 @@
 #include "velmio_app.h"
 
-#include <QLabel>
+#include "core/fire_and_forget.h"
+#include "providers/host_channels.h"
+#include "providers/idle_providers.h"
+#include "providers/provider_container.h"
+#include "providers/service_providers.h"
+#include "providers/session_providers.h"
+#include "providers/unread_providers.h"
+#include "routing/router_provider.h"
+#include "routing/router_view.h"
+#include "routing/screen_factory.h"
+#include "services/app_badge_updater.h"
+#include "services/desktop_notifier.h"
+#include "services/platform/app_badge_service.h"
+#include "services/presence_reporter.h"
+#include "services/push_service.h"
+
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmio {
 
-VelmioApp::VelmioApp(AppConfig config, ChannelMessenger* /*messenger*/, QWidget* parent)
+namespace {
+constexpr LogTag log("[main]");
+}
+
+struct VelmioApp::Watches {
+    Watched<decltype(totalUnreadProvider)::EntryType> total;
+};
+
+VelmioApp::VelmioApp(ProviderContainer& container, QWidget* parent)
     : QWidget(parent)
-    , m_config(std::move(config)) {
+    , m_container(container)
+    , m_router(&container.read(routerProvider))
+    , m_view(new RouterView(m_router, makeScreenFactory(container, m_router), this)) {
     setObjectName(QStringLiteral("VelmioApp"));
     auto* layout = new QVBoxLayout(this);
-    auto* placeholder = new QLabel(title(), this);
-    placeholder->setObjectName(QStringLiteral("rootPlaceholder"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    layout->addWidget(placeholder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    wireCallbacks();
+    watchUnreadTotal();
+    // The idle detector lives as long as the root and sees every pointer and key event
+    // of the program (it never swallows one).
+    m_container.read(idleDetectorProvider).detector()->watchInput(QCoreApplication::instance());
+    if (m_router->location().isEmpty())
+        m_router->go(QStringLiteral("/"));
+}
+
+VelmioApp::~VelmioApp() = default;
+
+void VelmioApp::navigateReplacing(const QString& location) {
+    // The router shows its error screen for unknown places; nothing escapes from here.
+    if (m_router)
+        m_router->go(location);
+}
+
+void VelmioApp::wireCallbacks() {
+    QPointer<VelmioApp> self(this);
+    auto& push = m_container.read(pushServiceProvider);
+    push.onNavigate = [self](const QString& path) {
+        if (self)
+            self->navigateReplacing(path);
+    };
+    ProviderContainer* container = &m_container;
+    push.onForegroundMessage = [container] {
+        container->set(unreadCountProvider, container->read(unreadCountProvider) + 1);
+    };
+    DesktopNotifier::ensureInitialized(m_container.read(hostChannelsProvider).notify);
+    DesktopNotifier::setTapHandler([self](const QVariantMap& data) {
+        const QString roomId = data.value(QStringLiteral("room_id")).toString();
+        if (self && !roomId.isEmpty())
+            self->navigateReplacing(QStringLiteral("/rooms/") + roomId);
+    });
+}
+
+void VelmioApp::watchUnreadTotal() {
+    m_watches.reset(new Watches{m_container.watch(totalUnreadProvider)});
+    const QString applicationId = m_container.config().applicationId;
+    auto update = [this, applicationId] {
+        fireAndForget(
+            updateAppBadge(AppBadgeService::platform(applicationId), int(m_watches->total.value())),
+            log);
+    };
+    m_watches->total.onChange(this, update);
+    // Once after the first frame, so the badge is right even if the total never changes.
+    QTimer::singleShot(0, this, update);
 }
 
 } // namespace velmio

@@ -1,23 +1,36 @@
 #pragma once
 
-#include "config/app_config.h"
-
+#include <QPointer>
 #include <QWidget>
 
 namespace velmio {
 
-class ChannelMessenger;
+class AppRouter;
+class ProviderContainer;
+class RouterView;
 
-// The root: everything the program shows lives inside it.
+// The root: everything the program shows lives inside it. It takes the router,
+// wires push and notification taps to navigation and the unread total to the
+// badge, and feeds every pointer and key event to the idle detector.
 class VelmioApp : public QWidget {
     Q_OBJECT
 public:
-    VelmioApp(AppConfig config, ChannelMessenger* messenger, QWidget* parent = nullptr);
+    explicit VelmioApp(ProviderContainer& container, QWidget* parent = nullptr);
+    ~VelmioApp() override;
 
     static QString title() { return QStringLiteral("ヴェルミオ"); }
+    RouterView* routerView() const { return m_view; }
 
 private:
-    AppConfig m_config;
+    void wireCallbacks();
+    void watchUnreadTotal();
+    void navigateReplacing(const QString& location);
+
+    struct Watches;
+    ProviderContainer& m_container;
+    QPointer<AppRouter> m_router;
+    RouterView* m_view;
+    std::unique_ptr<Watches> m_watches;
 };
 
 } // namespace velmio

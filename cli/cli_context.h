@@ -30,6 +30,7 @@ public:
 
     ApiClient& api() { return m_api; }
     MobileApiService& service() { return m_service; }
+    TokenStorage& tokens() { return m_tokens; }
 
     const QStringList& arguments() const { return m_arguments; }
     // The argument at `index`, which must be there.

@@ -20,16 +20,26 @@ endif()
 
 # Adds a QtTest executable under CTest.
 #   velmio_add_qtest(NAME n LABELS unit SOURCES a.cpp LIBS extra)
+# With X11 the test runs in a real window on a private Xvfb display (xvfb-run) instead
+# of Qt's offscreen platform.
 function(velmio_add_qtest)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "X11" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE velmio_test_support ${T_LIBS} velmio_warnings)
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
+    endif()
+    if(T_X11)
+        find_program(VELMIO_XVFB_RUN xvfb-run REQUIRED)
+        add_test(NAME ${T_NAME} COMMAND ${VELMIO_XVFB_RUN} -a -s "-screen 0 1280x800x24"
+                 $<TARGET_FILE:${T_NAME}>)
+        set(platform xcb)
+    else()
+        add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+        set(platform offscreen)
     endif()
     set_tests_properties(${T_NAME} PROPERTIES
         LABELS "${T_LABELS}"
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMIO_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};VELMIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMIO_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENVIRONMENT}")
 endfunction()

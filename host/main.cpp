@@ -2,6 +2,7 @@
 // starts the library inside it and answers the library's channels.
 #include "main.h"
 #include "app_delegate.h"
+#include "first_paint_probe.h"
 #include "main_window.h"
 
 #include "channel/channel_messenger.h"
@@ -9,6 +10,8 @@
 #include "services/url_handover_client.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char* argv[]) {
     // Started by the browser with a redirect: hand it over and exit without a window.
@@ -22,6 +25,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(config.version);
     QApplication::setDesktopFileName(config.applicationId);
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Benchmarks ask for "--bench-first-paint=<object name>" to time start-up.
+    std::unique_ptr<velmio::host::FirstPaintProbe> probe;
+    const QString benchFlag = QStringLiteral("--bench-first-paint=");
+    for (const QString& argument : QApplication::arguments()) {
+        if (argument.startsWith(benchFlag))
+            probe = std::make_unique<velmio::host::FirstPaintProbe>(argument.mid(benchFlag.size()));
+    }
 
     velmio::ChannelMessenger messenger;
     velmio::host::MainWindow window;

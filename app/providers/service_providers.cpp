@@ -4,6 +4,7 @@
 #include "providers/session_providers.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"
+#include "services/mobile_api_service.h"
 #include "services/platform/system_browser_opener.h"
 #include "services/push_service.h"
 #include "services/realtime_service.h"
@@ -56,6 +57,10 @@ const ServiceProvider<BrowserOpener>
     browserOpenerProvider([](ProviderContainer&) -> std::unique_ptr<BrowserOpener> {
         return std::make_unique<SystemBrowserOpener>();
     });
+
+const ServiceProvider<MobileApiService> mobileApiProvider([](ProviderContainer& c) {
+    return std::make_unique<MobileApiService>(&c.read(apiClientProvider));
+});
 
 const ServiceProvider<RedirectReceiver> redirectReceiverProvider([](ProviderContainer& c) {
     return std::make_unique<RedirectReceiver>(UrlHandoverServer::defaultName(c.config()));

@@ -7,6 +7,7 @@ namespace velmio {
 class ApiClient;
 class AuthService;
 class BrowserOpener;
+class MobileApiService;
 class PushService;
 class RealtimeService;
 class RedirectReceiver;
@@ -16,6 +17,7 @@ class TokenStorage;
 extern const ServiceProvider<TokenStorage> tokenStorageProvider;
 // Its 401 callback signs the session out (`AuthStateNotifier::clear`).
 extern const ServiceProvider<ApiClient> apiClientProvider;
+extern const ServiceProvider<MobileApiService> mobileApiProvider;
 extern const ServiceProvider<BrowserOpener> browserOpenerProvider;
 // Waits for the browser's redirects on the per-user hand-over socket.
 extern const ServiceProvider<RedirectReceiver> redirectReceiverProvider;

@@ -9,6 +9,8 @@ void registerAccountCommands(CommandRegistry& registry);
 void registerRoomCommands(CommandRegistry& registry);
 void registerMessageCommands(CommandRegistry& registry);
 void registerRoomToolCommands(CommandRegistry& registry);
+void registerLoginCommand(CommandRegistry& registry);
+void registerLogoutCommand(CommandRegistry& registry);
 void registerWatchCommand(CommandRegistry& registry);
 void registerTypeCommand(CommandRegistry& registry);
 

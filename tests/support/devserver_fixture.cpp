@@ -66,7 +66,23 @@ bool DevServerFixture::start(const Options& options) {
         return false;
     }
     baseUrl_ = QUrl(QString::fromUtf8(process_->readLine()).trimmed());
+    if (options.extraArguments.contains(QStringLiteral("--ws-port")) && !readWebSocketUrl())
+        return false;
     return baseUrl_.isValid() && !baseUrl_.isEmpty();
+}
+
+// With a WebSocket port the server prints the WebSocket base address as its second line.
+bool DevServerFixture::readWebSocketUrl() {
+    const bool gotLine = waitUntil(
+        [&] { return process_->canReadLine() || process_->state() == QProcess::NotRunning; },
+        std::chrono::seconds(20));
+    if (!gotLine || !process_->canReadLine()) {
+        error_ = QStringLiteral("no WebSocket address from the server: ") + log();
+        stop();
+        return false;
+    }
+    webSocketUrl_ = QUrl(QString::fromUtf8(process_->readLine()).trimmed());
+    return webSocketUrl_.isValid();
 }
 
 void DevServerFixture::stop() {

@@ -44,6 +44,8 @@ public:
     void stop();
 
     QUrl baseUrl() const { return baseUrl_; }
+    // ws://127.0.0.1:PORT when started with --ws-port, empty otherwise.
+    QUrl webSocketUrl() const { return webSocketUrl_; }
     QString dataDir() const { return dataDir_.path(); }
     QString errorText() const { return error_; }
     // Everything the server wrote to stderr so far (its log lines).
@@ -66,9 +68,12 @@ public:
     static constexpr const char* redirectUri = "app.velmio.desktop://auth/callback";
 
 private:
+    bool readWebSocketUrl();
+
     QTemporaryDir dataDir_;
     std::unique_ptr<QProcess> process_;
     QUrl baseUrl_;
+    QUrl webSocketUrl_;
     QString error_;
     QString stderr_;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "models/chat_message.h"
+#include "models/chat_task.h"
+#include "models/message_attachment.h"
+#include "models/room.h"
+#include "models/room_detail.h"
+#include "models/task_query.h"
+#include "providers/async_family.h"
+#include "providers/async_provider.h"
+
+#include <QJsonObject>
+#include <QList>
+
+namespace velmio {
+
+// Data of the chosen tenant. Each watches the tenant choice, so choosing another tenant
+// recomputes those that are watched; each is discarded when nobody watches it.
+extern const AsyncProvider<QList<Room>> roomsProvider;
+extern const AsyncProvider<QList<Room>> dmListProvider;
+extern const AsyncProvider<QJsonObject> notificationSettingsProvider;
+// Fails with "tenant not selected" while no tenant is chosen.
+extern const AsyncFamily<RoomDetail, qint64> roomDetailProvider;
+extern const AsyncFamily<QList<MessageAttachment>, qint64> roomFilesProvider;
+extern const AsyncFamily<QList<ChatMessage>, qint64> pinnedMessagesProvider;
+extern const AsyncFamily<QList<ChatTask>, TaskQuery> taskListProvider;
+
+} // namespace velmio

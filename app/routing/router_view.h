@@ -1,0 +1,42 @@
+#pragma once
+
+#include "routing/route_match.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace velmio {
+
+class AppRouter;
+class ShellFrame;
+
+// Shows what the router's location opens: a top-level screen, or the shell with
+// its page. A page is rebuilt only when its key changes.
+class RouterView : public QWidget {
+    Q_OBJECT
+public:
+    struct Factory {
+        std::function<QWidget*(const RouteMatch&, QWidget* parent)> page;
+        std::function<ShellFrame*(QWidget* parent)> shell;
+    };
+
+    RouterView(AppRouter* router, Factory factory, QWidget* parent = nullptr);
+
+    QWidget* currentScreen() const { return m_screen; }
+    QWidget* currentPage() const { return m_page; }
+
+private:
+    void sync();
+    void replaceScreen(QWidget* screen);
+
+    QPointer<AppRouter> m_router;
+    Factory m_factory;
+    QPointer<QWidget> m_screen;
+    QPointer<ShellFrame> m_shell;
+    QPointer<QWidget> m_page;
+    QString m_pageKey;
+};
+
+} // namespace velmio

@@ -1,0 +1,71 @@
+#include "routing/screen_factory.h"
+
+#include "screens/desktop_welcome_screen.h"
+#include "screens/login/login_screen.h"
+#include "screens/no_tenant_screen.h"
+#include "screens/placeholder_screen.h"
+#include "screens/tenant_select/tenant_select_screen.h"
+#include "shell/adaptive_home_shell.h"
+#include "shell/home_shell.h"
+#include "shell/home_shell_desktop.h"
+
+namespace velmio {
+
+namespace {
+
+QWidget* shellPage(const RouteMatch& match, QWidget* parent) {
+    switch (match.id) {
+    case RouteId::Rooms:
+        return new DesktopWelcomeScreen(DesktopWelcomeScreen::defaultMessage(), parent);
+    case RouteId::Dm:
+        return new DesktopWelcomeScreen(QStringLiteral("左のサイドバーから DM を選んでください"),
+                                        parent);
+    case RouteId::Chat:
+        return new PlaceholderScreen(QStringLiteral("ルーム #%1").arg(match.roomId.value_or(0)),
+                                     parent);
+    case RouteId::RoomCreate:
+        return new PlaceholderScreen(QStringLiteral("グループを作成"), parent);
+    case RouteId::Pinned:
+        return new PlaceholderScreen(QStringLiteral("ピン留め"), parent);
+    case RouteId::Tasks:
+        return new PlaceholderScreen(QStringLiteral("タスク"), parent);
+    case RouteId::Files:
+        return new PlaceholderScreen(QStringLiteral("ファイル"), parent);
+    case RouteId::Search:
+        return new PlaceholderScreen(QStringLiteral("メッセージを検索"), parent);
+    case RouteId::Settings:
+        return new PlaceholderScreen(QStringLiteral("通知設定"), parent);
+    case RouteId::Version:
+        return new PlaceholderScreen(QStringLiteral("バージョン確認"), parent);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+RouterView::Factory makeScreenFactory(ProviderContainer& container, AppRouter* router) {
+    RouterView::Factory factory;
+    factory.page = [&container, router](const RouteMatch& match, QWidget* parent) -> QWidget* {
+        switch (match.id) {
+        case RouteId::Login:
+            return new LoginScreen(container, parent);
+        case RouteId::Tenants:
+            return new TenantSelectScreen(container, router, parent);
+        case RouteId::NoTenant:
+            return new NoTenantScreen(parent);
+        default:
+            return shellPage(match, parent);
+        }
+    };
+    factory.shell = [&container, router](QWidget* parent) -> ShellFrame* {
+        return new AdaptiveHomeShell(
+            [&container, router](QWidget* p) -> ShellFrame* {
+                return new HomeShellDesktop(container, router, p);
+            },
+            [](QWidget* p) -> ShellFrame* { return new HomeShell(p); }, parent);
+    };
+    return factory;
+}
+
+} // namespace velmio

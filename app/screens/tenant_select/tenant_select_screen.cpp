@@ -1,0 +1,132 @@
+#include "screens/tenant_select/tenant_select_screen.h"
+
+#include "core/fire_and_forget.h"
+#include "providers/auth_state_notifier.h"
+#include "providers/provider_container.h"
+#include "providers/service_providers.h"
+#include "providers/session_providers.h"
+#include "routing/app_router.h"
+#include "screens/tenant_select/tenant_tile.h"
+#include "services/auth_service.h"
+#include "services/token_storage.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velmio {
+
+namespace {
+constexpr LogTag log("[TenantSelect]");
+}
+
+TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* router,
+                                       QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_router(router)
+    , m_list(new QVBoxLayout) {
+    setObjectName(QStringLiteral("TenantSelectScreen"));
+    auto* outer = new QVBoxLayout(this);
+    auto* card = new QFrame(this);
+    card->setProperty("role", QStringLiteral("card"));
+    card->setMaximumWidth(520);
+    card->setMinimumWidth(420);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(28, 28, 28, 28);
+    auto* logo = new QLabel(QStringLiteral("ヴェルミオ"), card);
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800; color: #3A4649;"));
+    auto* title = new QLabel(QStringLiteral("テナント選択"), card);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    auto* subtitle = new QLabel(QStringLiteral("ログインするテナントを選択してください"), card);
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setProperty("role", QStringLiteral("muted"));
+    layout->addWidget(logo);
+    layout->addWidget(title);
+    layout->addWidget(subtitle);
+    m_list->setSpacing(8);
+    layout->addLayout(m_list);
+
+    auto* logoutButton = new QPushButton(QStringLiteral("⎋  ログアウト"), this);
+    logoutButton->setObjectName(QStringLiteral("tenantLogoutButton"));
+    logoutButton->setProperty("role", QStringLiteral("text"));
+    connect(logoutButton, &QPushButton::clicked, this, [this] { fireAndForget(logout(), log); });
+
+    outer->addStretch();
+    outer->addWidget(card, 0, Qt::AlignHCenter);
+    outer->addWidget(logoutButton, 0, Qt::AlignHCenter);
+    outer->addStretch();
+
+    connect(&m_container.read(authStateProvider), &AuthStateNotifier::changed, this,
+            &TenantSelectScreen::rebuild);
+    rebuild();
+    // After the first frame: one refresh of the tenants and their unread counts.
+    QTimer::singleShot(0, this, [this] { fireAndForget(refresh(), log); });
+}
+
+void TenantSelectScreen::rebuild() {
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const AuthSnapshot snapshot = m_container.read(authStateProvider).snapshot();
+    if (snapshot.tenants.isEmpty()) {
+        auto* empty = new QLabel(QStringLiteral("所属するテナントがありません"), this);
+        empty->setObjectName(QStringLiteral("noTenants"));
+        empty->setAlignment(Qt::AlignCenter);
+        m_list->addWidget(empty);
+        return;
+    }
+    QString suffix = m_container.config().tenantDomainSuffix;
+    if (!suffix.isEmpty() && !suffix.startsWith(QLatin1Char('.')))
+        suffix.prepend(QLatin1Char('.'));
+    for (const auto& tenant : snapshot.tenants) {
+        auto* tile = new TenantTile(tenant, suffix, this);
+        connect(tile, &TenantTile::chosen, this, &TenantSelectScreen::choose);
+        m_list->addWidget(tile);
+    }
+}
+
+QCoro::Task<> TenantSelectScreen::refresh() {
+    QPointer<TenantSelectScreen> self(this);
+    ProviderContainer& container = m_container;
+    try {
+        const AuthResult me = co_await container.read(authServiceProvider).fetchMe();
+        if (!self)
+            co_return;
+        container.read(authStateProvider).setLoggedIn(me.user, me.tenants);
+    } catch (...) {
+        // The last snapshot stays; a 401 has already signed the user out.
+    }
+}
+
+void TenantSelectScreen::choose(const QString& code) {
+    fireAndForget(chooseTenant(code), log);
+}
+
+QCoro::Task<> TenantSelectScreen::chooseTenant(QString code) {
+    QPointer<TenantSelectScreen> self(this);
+    QPointer<AppRouter> router(m_router);
+    m_container.set(currentTenantCodeProvider, std::optional<QString>(code));
+    co_await m_container.read(tokenStorageProvider).writeTenant(code);
+    if (self && router)
+        router->go(QStringLiteral("/rooms"));
+}
+
+QCoro::Task<> TenantSelectScreen::logout() {
+    QPointer<TenantSelectScreen> self(this);
+    QPointer<AppRouter> router(m_router);
+    co_await m_container.read(authStateProvider).logout();
+    if (self && router)
+        router->go(QStringLiteral("/login"));
+}
+
+} // namespace velmio

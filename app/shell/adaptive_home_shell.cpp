@@ -1,0 +1,53 @@
+#include "shell/adaptive_home_shell.h"
+
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace velmio {
+
+AdaptiveHomeShell::AdaptiveHomeShell(ShellFactory desktop, ShellFactory narrow, QWidget* parent)
+    : ShellFrame(parent)
+    , m_makeDesktop(std::move(desktop))
+    , m_makeNarrow(std::move(narrow)) {
+    setObjectName(QStringLiteral("AdaptiveHomeShell"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_desktop = (parent ? parent->width() : width()) >= desktopBreakpoint;
+    m_shell = m_desktop ? m_makeDesktop(this) : m_makeNarrow(this);
+    layout->addWidget(m_shell);
+}
+
+void AdaptiveHomeShell::setPage(QWidget* page) {
+    if (m_page && m_page != page)
+        m_page->deleteLater();
+    m_page = page;
+    if (m_shell)
+        m_shell->setPage(page);
+}
+
+void AdaptiveHomeShell::resizeEvent(QResizeEvent* event) {
+    ShellFrame::resizeEvent(event);
+    choose(event->size().width());
+}
+
+void AdaptiveHomeShell::choose(int width) {
+    const bool desktop = width >= desktopBreakpoint;
+    if (desktop == m_desktop && m_shell)
+        return;
+    m_desktop = desktop;
+    // The page survives the swap; the incoming shell starts before the outgoing one ends.
+    if (m_page)
+        m_page->setParent(this);
+    ShellFrame* incoming = desktop ? m_makeDesktop(this) : m_makeNarrow(this);
+    QPointer<ShellFrame> outgoing = m_shell;
+    m_shell = incoming;
+    layout()->addWidget(incoming);
+    if (m_page)
+        incoming->setPage(m_page);
+    if (outgoing) {
+        layout()->removeWidget(outgoing);
+        delete outgoing.data();
+    }
+}
+
+} // namespace velmio

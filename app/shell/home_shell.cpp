@@ -1,0 +1,24 @@
+#include "shell/home_shell.h"
+
+#include <QVBoxLayout>
+
+namespace velmio {
+
+HomeShell::HomeShell(QWidget* parent)
+    : ShellFrame(parent) {
+    setObjectName(QStringLiteral("HomeShell"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void HomeShell::setPage(QWidget* page) {
+    // The adaptive shell owns the page; this one only shows it.
+    m_page = page;
+    if (page) {
+        page->setParent(this);
+        layout()->addWidget(page);
+        page->show();
+    }
+}
+
+} // namespace velmio

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "models/app_user.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+
+namespace velmio {
+
+class UserAvatar;
+
+// Who is signed in, with the logout button.
+class SidebarUserTile : public QWidget {
+    Q_OBJECT
+public:
+    explicit SidebarUserTile(QWidget* parent = nullptr);
+    void setUser(const std::optional<AppUser>& user);
+
+Q_SIGNALS:
+    void logoutRequested();
+
+private:
+    UserAvatar* m_avatar;
+    QLabel* m_name;
+    QLabel* m_email;
+};
+
+} // namespace velmio

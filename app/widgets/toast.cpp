@@ -1,0 +1,83 @@
+#include "widgets/toast.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace velmio {
+
+namespace {
+const char* const toastName = "velmioToast";
+}
+
+Toast::Toast(QWidget* window, const QString& text, std::optional<Action> action)
+    : QFrame(window) {
+    setObjectName(QLatin1String(toastName));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setStyleSheet(QStringLiteral("#velmioToast { background: #2A3234; border-radius: 8px; }"
+                                 "#velmioToast QLabel { color: white; }"
+                                 "#velmioToast QPushButton { color: #C59B49; border: none;"
+                                 " background: transparent; font-weight: 600; }"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 10, 10, 10);
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("toastText"));
+    label->setWordWrap(true);
+    layout->addWidget(label, 1);
+    if (action) {
+        auto* button = new QPushButton(action->label, this);
+        button->setObjectName(QStringLiteral("toastAction"));
+        connect(button, &QPushButton::clicked, this, [this, callback = action->onPressed] {
+            if (callback)
+                callback();
+            close();
+        });
+        layout->addWidget(button);
+    }
+    window->installEventFilter(this);
+}
+
+Toast* Toast::current(QWidget* anchor) {
+    QWidget* window = anchor ? anchor->window() : nullptr;
+    return window ? window->findChild<Toast*>(QLatin1String(toastName), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+Toast* Toast::show(QWidget* anchor, const QString& text, std::chrono::milliseconds duration,
+                   std::optional<Action> action) {
+    if (!anchor)
+        return nullptr;
+    if (Toast* previous = current(anchor)) {
+        previous->setObjectName(QString());
+        previous->close();
+    }
+    auto* toast = new Toast(anchor->window(), text, std::move(action));
+    toast->place();
+    toast->QFrame::show();
+    toast->raise();
+    QTimer::singleShot(duration, toast, &QWidget::close);
+    return toast;
+}
+
+QString Toast::text() const {
+    const auto* label = findChild<QLabel*>(QStringLiteral("toastText"));
+    return label ? label->text() : QString();
+}
+
+void Toast::place() {
+    QWidget* window = parentWidget();
+    const int width = std::min(560, window->width() - 32);
+    setFixedWidth(std::max(200, width));
+    adjustSize();
+    move((window->width() - this->width()) / 2, window->height() - height() - 24);
+}
+
+bool Toast::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace velmio

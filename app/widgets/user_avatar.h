@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace velmio {
+
+// A user's round picture or initial, optionally with a presence dot.
+class UserAvatar : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString name;
+        QString avatarUrl;
+        int size = 32;
+        bool online = false;
+        bool away = false;
+        std::optional<QString> initialOverride;
+        QColor background{0xFFCAD2D5};
+        QColor textColor{0xFF3A4649};
+        QColor ringColor{Qt::white};
+    };
+
+    explicit UserAvatar(Options options, QWidget* parent = nullptr);
+
+    void setOptions(Options options);
+    const Options& options() const { return m_options; }
+
+    // The letter shown without a picture: the override, "?" for an empty name,
+    // else the name's first whole character (code point).
+    static QString initialFor(const QString& name, const std::optional<QString>& override);
+    static qreal dotDiameter(int size);
+    static qreal ringWidth(int size);
+
+    QSize sizeHint() const override;
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void requestPicture();
+
+    Options m_options;
+    QPixmap m_picture;
+    QMetaObject::Connection m_loadConnection;
+};
+
+} // namespace velmio

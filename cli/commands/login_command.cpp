@@ -1,0 +1,40 @@
+// velmio-cli login: sign in in the system browser and store the API token.
+#include "cli_context.h"
+#include "command_registry.h"
+#include "commands/browser_auth.h"
+#include "commands/commands.h"
+#include "commands/json_output.h"
+
+#include <QSysInfo>
+
+namespace velmio::cli {
+
+namespace {
+
+// The machine's identifier, as the program's login sends it.
+QString deviceId() {
+    const QByteArray id = QSysInfo::machineUniqueId();
+    return id.isEmpty() ? QStringLiteral("macos-unknown") : QString::fromLatin1(id);
+}
+
+QCoro::Task<QJsonValue> login(CliContext& context) {
+    BrowserAuth browser(context);
+    const AuthResult result =
+        co_await browser.service().login(AppConfig::fromBuild().version, deviceId());
+    QJsonObject answer;
+    answer.insert(QStringLiteral("user"), result.user.toJson());
+    answer.insert(QStringLiteral("tenants"), recordsJson(result.tenants));
+    co_return answer;
+}
+
+} // namespace
+
+void registerLoginCommand(CommandRegistry& registry) {
+    registry.add({QStringLiteral("login"),
+                  QString(),
+                  QStringLiteral("Sign in in the system browser and store the token"),
+                  {BrowserAuth::identityOption()},
+                  login});
+}
+
+} // namespace velmio::cli

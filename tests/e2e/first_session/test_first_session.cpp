@@ -1,0 +1,157 @@
+// A first session in a real window on an X display: sign in through the (headless)
+// browser, choose a tenant, and see the unread pill of a room light up when another user
+// posts. A screenshot of the final window is kept as a test artifact.
+#include "devserver_fixture.h"
+#include "headless_sign_in.h"
+#include "keyring_fixture.h"
+#include "log_capture.h"
+#include "providers/provider_container.h"
+#include "providers/service_providers.h"
+#include "services/auth_service.h"
+#include "theme/app_theme.h"
+#include "velmio_app.h"
+#include "wait.h"
+#include "widgets/unread_badge.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace velmio;
+using namespace std::chrono_literals;
+
+namespace {
+
+AppConfig configFor(const QUrl& api, const QUrl& realtime) {
+    AppConfig config = AppConfig::fromBuild();
+    config.apiBaseUrl = api;
+    config.identityBaseUrl = api;
+    config.realtimeScheme = realtime.scheme();
+    config.realtimeHost = realtime.host();
+    config.realtimePort = realtime.port();
+    return config;
+}
+
+template <typename T> T* visibleChild(QWidget& root, const QString& name) {
+    for (T* child : root.findChildren<T*>(name)) {
+        if (child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+QString artifactPath(const QString& file) {
+    const QString dir = qEnvironmentVariable("VELMIO_BINARY_DIR", QDir::tempPath()) +
+                        QStringLiteral("/test-artifacts");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + file;
+}
+
+} // namespace
+
+class TestFirstSession : public QObject {
+    Q_OBJECT
+
+    test::KeyringFixture m_keyring{test::KeyringFixture::Mode::SecretService};
+    test::DevServerFixture m_server;
+    QTemporaryDir m_sockets;
+
+    QJsonArray rooms(const QString& token, const QString& tenant) {
+        return m_server.request("GET", QStringLiteral("/api/mobile/%1/rooms").arg(tenant), token)
+            .json()
+            .value(QStringLiteral("rooms"))
+            .toArray();
+    }
+
+    // A group room both users are in where alice has nothing unread yet.
+    qint64 quietSharedRoom(const QString& alice, const QString& bob, const QString& tenant) {
+        QSet<qint64> bobs;
+        for (const auto& room : rooms(bob, tenant))
+            bobs.insert(room[QStringLiteral("id")].toInteger());
+        for (const auto& room : rooms(alice, tenant)) {
+            const qint64 id = room[QStringLiteral("id")].toInteger();
+            if (room[QStringLiteral("type")].toString() == QStringLiteral("group") &&
+                room[QStringLiteral("unread_count")].toInteger() == 0 && bobs.contains(id))
+                return id;
+        }
+        return 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(m_keyring.start(), qPrintable(m_keyring.error()));
+        test::DevServerFixture::Options options;
+        options.extraArguments = {QStringLiteral("--ws-port"), QStringLiteral("0")};
+        QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
+    }
+
+    void signInChooseTenantAndSeeTheUnreadPill() {
+        test::LogCapture log;
+        ProviderContainer container(configFor(m_server.baseUrl(), m_server.webSocketUrl()));
+        test::HeadlessSignIn::install(container, QStringLiteral("alice@velmio.test"),
+                                      m_sockets.path());
+        container.read(authServiceProvider).setLimits({20s, 3s});
+
+        QWidget window;
+        window.setWindowTitle(VelmioApp::title());
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        applyAppTheme(*qApp, buildAppTheme());
+        layout->addWidget(new VelmioApp(container, &window));
+        window.resize(1100, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QPushButton* login = nullptr;
+        QVERIFY(test::waitUntil(
+            [&] { return (login = visibleChild<QPushButton>(window, "loginButton")); }, 15s));
+        QTest::mouseClick(login, Qt::LeftButton);
+
+        // alice belongs to two tenants, so the program asks which one.
+        QWidget* tile = nullptr;
+        QVERIFY(test::waitUntil(
+            [&] { return (tile = visibleChild<QWidget>(window, "tenantTile-velmio")); }, 30s));
+        QTest::mouseClick(tile, Qt::LeftButton);
+
+        const QString alice = m_server.signIn(QStringLiteral("alice@velmio.test"));
+        const QString bob = m_server.signIn(QStringLiteral("bob@velmio.test"));
+        const qint64 roomId = quietSharedRoom(alice, bob, QStringLiteral("velmio"));
+        QVERIFY2(roomId > 0, "no quiet room shared by alice and bob");
+        const QString rowName = QStringLiteral("roomRow-%1").arg(roomId);
+        QVERIFY(test::waitUntil([&] { return visibleChild<QWidget>(window, rowName); }, 30s));
+        QWidget* row = visibleChild<QWidget>(window, rowName);
+        QVERIFY(!row->findChild<UnreadBadge*>());
+        // The shell subscribes to the room's channel once the list is shown; a message
+        // posted before that would only show up with the next reload.
+        const QString subscribed =
+            QStringLiteral("[Realtime] subscribed: private-room.%1").arg(roomId);
+        QVERIFY(test::waitUntil([&] { return log.lines().contains(subscribed); }, 30s));
+
+        const auto posted = m_server.request(
+            "POST", QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(roomId), bob,
+            {{QStringLiteral("body"), QStringLiteral("こんにちは、アリスさん")}});
+        QCOMPARE(posted.status, 201);
+
+        UnreadBadge* pill = nullptr;
+        QVERIFY(test::waitUntil(
+            [&] {
+                QWidget* current = visibleChild<QWidget>(window, rowName);
+                pill = current ? current->findChild<UnreadBadge*>() : nullptr;
+                return pill != nullptr;
+            },
+            30s));
+        QCOMPARE(pill->text(), QStringLiteral("1"));
+        QCoreApplication::processEvents(); // the last layout pass, before the grab
+        const QString shot = artifactPath(QStringLiteral("first_session.png"));
+        QVERIFY(window.grab().save(shot));
+        qInfo("screenshot: %s", qPrintable(shot));
+    }
+};
+
+QTEST_MAIN(TestFirstSession)
+#include "test_first_session.moc"

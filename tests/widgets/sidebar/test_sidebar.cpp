@@ -1,0 +1,169 @@
+// The sidebar's rules and its view, on real widgets offscreen.
+#include "shell/sidebar/group_list_reorderable.h"
+#include "shell/sidebar/sidebar_link_row.h"
+#include "shell/sidebar/sidebar_room_row.h"
+#include "shell/sidebar/sidebar_rules.h"
+#include "shell/sidebar/sidebar_view.h"
+#include "widgets/unread_badge.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velmio;
+
+namespace {
+
+Room group(qint64 id, qint64 unread = 0, bool favourite = false, QString notify = "all") {
+    Room room;
+    room.id = id;
+    room.type = QStringLiteral("group");
+    room.name = QStringLiteral("room %1").arg(id);
+    room.unreadCount = unread;
+    room.notifyLevel = notify;
+    if (favourite)
+        room.favoritedAt = QDateTime::currentDateTimeUtc();
+    return room;
+}
+
+Tenant tenant(const QString& code, qint64 unread) {
+    Tenant t;
+    t.code = code;
+    t.name = code.toUpper();
+    t.unreadCount = unread;
+    return t;
+}
+
+QList<qint64> idsOf(const QList<Room>& rooms) {
+    QList<qint64> ids;
+    for (const auto& r : rooms)
+        ids.append(r.id);
+    return ids;
+}
+
+} // namespace
+
+class TestSidebar : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void currentTenantFallsBackToFirst() {
+        const QList<Tenant> tenants{tenant("a", 5), tenant("b", 7)};
+        QCOMPARE(sidebar::currentTenant(tenants, QStringLiteral("b"))->code, QStringLiteral("b"));
+        // A stored code that matches nothing shows the first tenant, and every tenant
+        // counts as "other", the shown one included.
+        QCOMPARE(sidebar::currentTenant(tenants, QStringLiteral("zz"))->code, QStringLiteral("a"));
+        QCOMPARE(sidebar::otherTenantsUnread(tenants, QStringLiteral("zz")), 12);
+        QCOMPARE(sidebar::otherTenantsUnread(tenants, QStringLiteral("a")), 7);
+        QVERIFY(!sidebar::currentTenant({}, std::nullopt).has_value());
+    }
+
+    void userOrderSurvivesReloadsOfTheSameRooms() {
+        QList<Room> shown = sidebar::reordered({group(1), group(2), group(3)}, 0, 3);
+        QCOMPARE(idsOf(shown), (QList<qint64>{2, 3, 1}));
+        // The server's order differs, the rooms are the same: the user's order stays,
+        // with the fresh records.
+        QList<Room> fresh{group(1, 4), group(2), group(3)};
+        shown = sidebar::keepUserOrder(shown, fresh);
+        QCOMPARE(idsOf(shown), (QList<qint64>{2, 3, 1}));
+        QCOMPARE(shown.last().unreadCount, 4);
+        // A room added: the server's order is taken.
+        QList<Room> grown{group(1), group(2), group(3), group(4)};
+        QCOMPARE(idsOf(sidebar::keepUserOrder(shown, grown)), (QList<qint64>{1, 2, 3, 4}));
+    }
+
+    void roomRowMarks_data() {
+        QTest::addColumn<qint64>("unread");
+        QTest::addColumn<QString>("notify");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("pill"); // empty: none
+        QTest::newRow("unread") << qint64(5) << "all" << false << "5";
+        QTest::newRow("many") << qint64(120) << "all" << false << "99+";
+        QTest::newRow("muted") << qint64(5) << "none" << false << "";
+        QTest::newRow("selected") << qint64(5) << "all" << true << "";
+        QTest::newRow("read") << qint64(0) << "all" << false << "";
+    }
+
+    void roomRowMarks() {
+        QFETCH(qint64, unread);
+        QFETCH(QString, notify);
+        QFETCH(bool, selected);
+        QFETCH(QString, pill);
+        SidebarRoomRow row(group(1, unread, false, notify), selected, {});
+        auto* badge = row.findChild<UnreadBadge*>();
+        QCOMPARE(badge != nullptr, !pill.isEmpty());
+        if (badge)
+            QCOMPARE(badge->text(), pill);
+        QCOMPARE(row.findChild<QLabel*>(QStringLiteral("mutedMark")) != nullptr,
+                 notify == QLatin1String("none"));
+    }
+
+    void viewShowsSectionsBadgesAndSelection() {
+        SidebarView view;
+        QVERIFY(!view.findChild<QProgressBar*>(QStringLiteral("loadingRow"))->isHidden());
+        SidebarState state;
+        state.location = QStringLiteral("/rooms/15/tasks");
+        state.tenants = {tenant("a", 1), tenant("b", 40), tenant("c", 70)};
+        state.tenantCode = QStringLiteral("a");
+        state.rooms = QList<Room>{group(15, 3), group(16, 0, true), group(17, 2)};
+        state.dms = QList<Room>{};
+        view.setState(state);
+
+        QCOMPARE(idsOf(view.favourites()->items()), (QList<qint64>{16}));
+        QCOMPARE(idsOf(view.others()->items()), (QList<qint64>{15, 17}));
+        auto* selectedRow = view.others()->rows().first();
+        QVERIFY(!selectedRow->showsUnreadPill()); // the selected room shows no pill
+        QVERIFY(view.others()->rows().last()->showsUnreadPill());
+        QCOMPARE(view.findChild<QLabel*>(QStringLiteral("otherTenantsBadge"))->text(),
+                 QStringLiteral("99+"));
+
+        state.location = QStringLiteral("/rooms/new");
+        view.setState(state);
+        QVERIFY(view.others()->rows().first()->showsUnreadPill()); // nothing highlighted
+    }
+
+    void draggingReordersOnlyItsOwnList() {
+        SidebarView view;
+        view.resize(260, 600);
+        SidebarState state;
+        state.tenantCode = QStringLiteral("a");
+        state.rooms = QList<Room>{group(1), group(2), group(3), group(9, 0, true)};
+        view.setState(state);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy reorder(&view, &SidebarView::reorderRequested);
+
+        // Drag room 1's handle below room 3.
+        auto rows = view.others()->rows();
+        auto* handle = rows.first()->findChild<QLabel*>(QStringLiteral("dragHandle"));
+        QVERIFY(handle);
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
+        const QPoint below = rows.last()->geometry().bottomLeft() + QPoint(5, -2);
+        const QPoint inHandle = handle->mapFrom(view.others(), below);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, inHandle);
+
+        QCOMPARE(reorder.size(), 1);
+        QCOMPARE(reorder.first().first().value<QList<qint64>>(), (QList<qint64>{2, 3, 1}));
+        QCOMPARE(idsOf(view.others()->items()), (QList<qint64>{2, 3, 1}));
+        QCOMPARE(idsOf(view.favourites()->items()), (QList<qint64>{9}));
+    }
+
+    void navigationSignals() {
+        SidebarView view;
+        QSignalSpy navigate(&view, &SidebarView::navigate);
+        SidebarState state;
+        state.location = QStringLiteral("/settings");
+        state.hasUpdate = true;
+        state.rooms = QList<Room>{group(4)};
+        view.setState(state);
+        QTest::mouseClick(view.others()->rows().first(), Qt::LeftButton);
+        QCOMPARE(navigate.last().first().toString(), QStringLiteral("/rooms/4"));
+        auto links = view.findChildren<SidebarLinkRow*>();
+        QCOMPARE(links.size(), 2);
+        QVERIFY(links.last()->hasDot());
+    }
+};
+
+QTEST_MAIN(TestSidebar)
+#include "test_sidebar.moc"
