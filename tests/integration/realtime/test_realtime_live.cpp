@@ -192,9 +192,9 @@ private Q_SLOTS:
         DevServerFixture::Options options;
         options.extraArguments = {QStringLiteral("--ws-port"), QStringLiteral("0")};
         QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
-        QVERIFY(test::waitUntil([&] { return m_server.process().canReadLine(); }, bound));
-        m_wsPort = QUrl(QString::fromUtf8(m_server.process().readLine()).trimmed()).port();
-        QVERIFY(m_wsPort > 0);
+        const int wsPort = m_server.webSocketUrl().port();
+        QVERIFY(wsPort > 0);
+        m_wsPort = static_cast<quint16>(wsPort);
 
         for (const char* user : {"alice", "bob", "carol", "dave", "erin"}) {
             const Account account = signIn(QString::fromLatin1(user));
