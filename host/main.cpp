@@ -2,6 +2,7 @@
 // starts the library inside it and answers the library's channels.
 #include "main.h"
 #include "app_delegate.h"
+#include "bench_clicker.h"
 #include "first_paint_probe.h"
 #include "main_window.h"
 
@@ -26,12 +27,17 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(config.applicationId);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Benchmarks ask for "--bench-first-paint=<object name>" to time start-up.
+    // Benchmarks ask for "--bench-first-paint=<object name>" to time start-up, and for
+    // "--bench-click=<object name>" to play one choice of the user on the way.
     std::unique_ptr<velmio::host::FirstPaintProbe> probe;
+    std::unique_ptr<velmio::host::BenchClicker> clicker;
     const QString benchFlag = QStringLiteral("--bench-first-paint=");
+    const QString clickFlag = QStringLiteral("--bench-click=");
     for (const QString& argument : QApplication::arguments()) {
         if (argument.startsWith(benchFlag))
             probe = std::make_unique<velmio::host::FirstPaintProbe>(argument.mid(benchFlag.size()));
+        if (argument.startsWith(clickFlag))
+            clicker = std::make_unique<velmio::host::BenchClicker>(argument.mid(clickFlag.size()));
     }
 
     velmio::ChannelMessenger messenger;

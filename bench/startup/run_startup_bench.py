@@ -6,7 +6,8 @@ session bus with a real keyring:
   minimal  - bench_minimal_window: the smallest Qt Widgets window (the baseline);
   login    - velmio with nothing stored, until the login screen has painted;
   sidebar  - velmio with a stored session (signed in once through velmio-cli login and the
-             headless browser), until the sidebar has painted with its lists filled in.
+             headless browser): every start opens on the tenant choice, where the pick is
+             played at once, until the sidebar has painted with its lists filled in.
 Each program prints the monotonic time of its first paint and its resident memory; the time is
 taken from just before the process is started. The local server runs on the build's own ports.
 
@@ -67,7 +68,11 @@ def start_server(build, data):
 def first_paint(command, env):
     """Milliseconds from process start to the first paint, and the resident set in KiB."""
     started = time.monotonic_ns()
-    answer = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60)
+    try:
+        answer = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60)
+    except subprocess.TimeoutExpired as late:
+        log = (late.stderr or b"").decode(errors="replace")[-3000:]
+        sys.exit(f"startup bench: {' '.join(command)} did not paint within 60 s:\n{log}")
     for line in answer.stdout.splitlines():
         if line.startswith("first-paint-ns="):
             fields = dict(part.split("=") for part in line.split())
@@ -120,7 +125,9 @@ def main():
             commands = {
                 "minimal": [f"{build}/bench/startup/bench_minimal_window"],
                 "login": [program, "--bench-first-paint=LoginScreen"],
-                "sidebar": [program, "--bench-first-paint=Sidebar"],
+                # Every start opens on the tenant choice; the user's pick is played at once.
+                "sidebar": [program, "--bench-click=tenantTile-velmio",
+                            "--bench-first-paint=Sidebar"],
             }
             samples = {name: [] for name in commands}
             first_paint(commands["minimal"], env)  # warm the file cache for everyone

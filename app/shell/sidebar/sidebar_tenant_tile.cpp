@@ -28,6 +28,9 @@ SidebarTenantTile::SidebarTenantTile(QWidget* parent)
     auto* switchMark = new QLabel(QStringLiteral("⇄"), this);
     switchMark->setStyleSheet(QStringLiteral("color: #B8C2C5;"));
     m_badge->setObjectName(QStringLiteral("otherTenantsBadge"));
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setFixedHeight(16); // a pill: the radius is half the height
+    m_badge->setMinimumWidth(16);
     m_badge->setStyleSheet(QStringLiteral("background: #DC2626; color: white; border-radius: 8px;"
                                           " padding: 0 5px; font-size: 10px; font-weight: 700;"));
     layout->addWidget(m_logo, 0, 0, 2, 1);
