@@ -16,27 +16,6 @@
 
 namespace velmio {
 
-namespace {
-
-// No value without a stored token; a failed request throws; otherwise the answer body.
-QCoro::Task<std::optional<QJsonValue>> authorizeChannel(QPointer<TokenStorage> tokens,
-                                                        QPointer<ApiClient> api, QString socketId,
-                                                        QString channel) {
-    if (!tokens || !api)
-        co_return std::nullopt;
-    const auto token = co_await tokens->readToken();
-    if (!token || token->isEmpty() || !api)
-        co_return std::nullopt;
-    QList<std::pair<QString, QString>> fields;
-    fields.append(std::pair(QStringLiteral("socket_id"), socketId));
-    fields.append(std::pair(QStringLiteral("channel_name"), channel));
-    const auto response = co_await api->post(QStringLiteral("/api/mobile/broadcasting/auth"),
-                                             ApiRequestBody::form(std::move(fields)));
-    co_return response.data;
-}
-
-} // namespace
-
 const ServiceProvider<TokenStorage> tokenStorageProvider([](ProviderContainer& c) {
     return std::make_unique<TokenStorage>(c.config());
 });
@@ -77,12 +56,8 @@ const ServiceProvider<PushService> pushServiceProvider([](ProviderContainer& c) 
 });
 
 const ServiceProvider<RealtimeService> realtimeServiceProvider([](ProviderContainer& c) {
-    QPointer<TokenStorage> tokens = &c.read(tokenStorageProvider);
-    QPointer<ApiClient> api = &c.read(apiClientProvider);
-    return std::make_unique<RealtimeService>(
-        c.config(), [tokens, api](QString socketId, QString channel) {
-            return authorizeChannel(tokens, api, std::move(socketId), std::move(channel));
-        });
+    return std::make_unique<RealtimeService>(c.config(), &c.read(apiClientProvider),
+                                             &c.read(tokenStorageProvider));
 });
 
 } // namespace velmio

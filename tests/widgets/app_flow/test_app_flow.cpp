@@ -1,0 +1,166 @@
+// The whole root against the local server, offscreen: restoring a stored session onto the
+// tenant choice, choosing a tenant, signing out from the sidebar, and a revoked token.
+#include "devserver_fixture.h"
+#include "headless_sign_in.h"
+#include "keyring_fixture.h"
+#include "providers/provider_container.h"
+#include "providers/service_providers.h"
+#include "routing/app_router.h"
+#include "routing/router_provider.h"
+#include "services/auth_service.h"
+#include "services/token_storage.h"
+#include "velmio_app.h"
+#include "wait.h"
+#include "widgets/unread_badge.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace velmio;
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename T = QWidget> T* shown(QWidget& root, const QString& name) {
+    for (T* child : root.findChildren<T*>(name)) {
+        if (child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+// The program's root in a window of desktop width, on its own container.
+struct RunningApp {
+    std::unique_ptr<ProviderContainer> container;
+    QWidget window;
+
+    explicit RunningApp(std::unique_ptr<ProviderContainer> c)
+        : container(std::move(c)) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new VelmioApp(*container, &window));
+        window.resize(1100, 720);
+        window.show();
+    }
+    ~RunningApp() { delete window.layout(); } // the root goes before its container
+
+    QString location() { return container->read(routerProvider).location(); }
+    bool showing(const QString& objectName) { return shown(window, objectName) != nullptr; }
+};
+
+} // namespace
+
+class TestAppFlow : public QObject {
+    Q_OBJECT
+
+    test::KeyringFixture m_keyring{test::KeyringFixture::Mode::SecretService};
+    test::DevServerFixture m_server;
+    QTemporaryDir m_sockets;
+
+    std::unique_ptr<ProviderContainer> container() {
+        AppConfig config = AppConfig::fromBuild();
+        config.apiBaseUrl = m_server.baseUrl();
+        config.identityBaseUrl = m_server.baseUrl();
+        config.realtimeHost = m_server.webSocketUrl().host();
+        config.realtimePort = m_server.webSocketUrl().port();
+        config.realtimeScheme = m_server.webSocketUrl().scheme();
+        auto c = std::make_unique<ProviderContainer>(config);
+        test::HeadlessSignIn::install(*c, QStringLiteral("alice@velmio.test"), m_sockets.path());
+        c->read(authServiceProvider).setLimits({20s, 3s});
+        return c;
+    }
+
+    // A stored session of alice's, as a previous run of the program leaves it.
+    QString storeSession() {
+        auto c = container();
+        test::await(c->read(tokenStorageProvider).clear());
+        test::await(c->read(authServiceProvider).login("1.0.0", "device"), 20s);
+        return test::await(c->read(tokenStorageProvider).readToken()).value_or(QString());
+    }
+
+    // Starts the program on the stored session and picks the tenant on the tenant choice.
+    std::unique_ptr<RunningApp> openTenant(const QString& code) {
+        auto app = std::make_unique<RunningApp>(container());
+        const QString tile = QStringLiteral("tenantTile-") + code;
+        if (!test::waitUntil([&] { return app->showing(tile); }, 20s))
+            return nullptr;
+        QTest::mouseClick(shown(app->window, tile), Qt::LeftButton);
+        if (!test::waitUntil([&] { return app->showing(QStringLiteral("HomeShellDesktop")); }, 20s))
+            return nullptr;
+        return app;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(m_keyring.start(), qPrintable(m_keyring.error()));
+        test::DevServerFixture::Options options;
+        options.extraArguments = {QStringLiteral("--ws-port"), QStringLiteral("0")};
+        QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
+    }
+
+    void storedSessionOpensOnTheTenantChoice() {
+        QVERIFY(!storeSession().isEmpty());
+        RunningApp app(container());
+        QVERIFY(test::waitUntil([&] { return app.showing(QStringLiteral("tenantTile-hoshizora")); },
+                                20s));
+        QCOMPARE(app.location(), QStringLiteral("/tenants"));
+        auto role = [&](const QString& code) {
+            return shown(app.window, QStringLiteral("tenantTile-") + code)
+                ->findChild<QLabel*>(QStringLiteral("roleLabel"))
+                ->text();
+        };
+        QCOMPARE(role(QStringLiteral("velmio")), QStringLiteral("オーナー"));
+        QCOMPARE(role(QStringLiteral("hoshizora")), QStringLiteral("メンバー"));
+        // The seeded history leaves alice unread messages in her main tenant.
+        QVERIFY(shown(app.window, QStringLiteral("tenantTile-velmio"))->findChild<UnreadBadge*>());
+    }
+
+    void choosingATenantOpensTheRoomsAndStoresIt() {
+        QVERIFY(!storeSession().isEmpty());
+        auto app = openTenant(QStringLiteral("hoshizora"));
+        QVERIFY(app);
+        QCOMPARE(app->location(), QStringLiteral("/rooms"));
+        auto* name = shown<QLabel>(app->window, QStringLiteral("tenantName"));
+        QVERIFY(test::waitUntil([&] { return name->text() == QStringLiteral("星空デザイン"); }));
+        QCOMPARE(test::await(app->container->read(tokenStorageProvider).readTenant()),
+                 std::optional<QString>(QStringLiteral("hoshizora")));
+        // The other tenant's unread messages show on the tenant tile.
+        QVERIFY(test::waitUntil([&] { return app->showing(QStringLiteral("otherTenantsBadge")); },
+                                10s));
+    }
+
+    void signingOutFromTheSidebarEndsOnTheLoginScreen() {
+        QVERIFY(!storeSession().isEmpty());
+        auto app = openTenant(QStringLiteral("velmio"));
+        QVERIFY(app);
+        QTest::mouseClick(shown(app->window, QStringLiteral("logoutButton")), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return app->showing(QStringLiteral("LoginScreen")); }, 20s));
+        QCOMPARE(app->location(), QStringLiteral("/login"));
+        QCOMPARE(test::await(app->container->read(tokenStorageProvider).readToken()),
+                 std::optional<QString>());
+    }
+
+    void aRevokedTokenSignsOutOnTheNextRequest() {
+        const QString token = storeSession();
+        auto app = openTenant(QStringLiteral("velmio"));
+        QVERIFY(app);
+        // The token dies on the server; the next list reload meets a 401.
+        QCOMPARE(m_server.request("POST", QStringLiteral("/api/mobile/auth/logout"), token).status,
+                 200);
+        const QString bob = m_server.signIn(QStringLiteral("bob@velmio.test"));
+        const auto rooms =
+            m_server.request("GET", QStringLiteral("/api/mobile/velmio/rooms"), bob).json();
+        const qint64 general = rooms[QStringLiteral("rooms")][0][QStringLiteral("id")].toInteger();
+        m_server.request("POST",
+                         QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(general), bob,
+                         {{QStringLiteral("body"), QStringLiteral("届きますか")}});
+        QVERIFY(test::waitUntil([&] { return app->showing(QStringLiteral("LoginScreen")); }, 20s));
+        QCOMPARE(app->location(), QStringLiteral("/login"));
+        // The dead token stays stored until the next sign-in or start replaces it.
+    }
+};
+
+QTEST_MAIN(TestAppFlow)
+#include "test_app_flow.moc"
