@@ -234,6 +234,10 @@ void RealtimeService::scheduleReconnect(int generation) {
     m_ping.stop();
     const QStringList channels = m_subscribed;
     m_subscribed.clear();
+    retryReconnect(channels);
+}
+
+void RealtimeService::retryReconnect(const QStringList& channels) {
     QTimer::singleShot(m_timings.reconnectDelay, this, [this, channels] {
         if (!m_stopped)
             fireAndForget(reconnect(channels), rtLog);
@@ -245,7 +249,11 @@ QCoro::Task<> RealtimeService::reconnect(QStringList channels) {
     try {
         co_await ensureConnected();
     } catch (const std::exception&) {
-        co_return; // logged by the attempt; the next loss or subscription tries again
+        // Logged by the attempt. The server is still out of reach: keep the channels and try
+        // again after the same delay, or they would be lost until someone subscribes anew.
+        if (self && !m_stopped && !channels.isEmpty())
+            retryReconnect(channels);
+        co_return;
     }
     for (const QString& channel : channels) {
         if (!self)

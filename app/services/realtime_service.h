@@ -97,6 +97,9 @@ private:
     void startPing();
     void send(const PusherOutgoingFrame& frame);
     void scheduleReconnect(int generation);
+    // One attempt after the reconnect delay; a failed attempt that still holds channels
+    // schedules the next.
+    void retryReconnect(const QStringList& channels);
     QCoro::Task<> reconnect(QStringList channels);
     QString generateDeviceId() const;
 
