@@ -1,23 +1,18 @@
 #pragma once
 
-#include <QObject>
+#include "first_paint_watcher.h"
 
 namespace velmio::host {
 
-// Start-up measurement for the benchmarks: plays the user's one click on the widget with the
-// given object name as soon as it has painted (e.g. the tenant of the tenant choice), so a
-// benchmark can time start-up up to the screen behind that choice.
-class BenchClicker : public QObject {
+// Plays the user's one click on the named widget as soon as it has first painted (e.g. the
+// tenant of the tenant choice), so a benchmark can time start-up up to the screen behind it.
+class BenchClicker : public FirstPaintWatcher {
     Q_OBJECT
 public:
-    BenchClicker(QString objectName, QObject* parent = nullptr);
+    using FirstPaintWatcher::FirstPaintWatcher;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QString m_objectName;
-    bool m_clicked = false;
+    void firstPainted(QWidget* widget) override;
 };
 
 } // namespace velmio::host

@@ -1,10 +1,7 @@
 #include "first_paint_probe.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFile>
-#include <QTimer>
-#include <QWidget>
 
 #include <cstdio>
 #include <ctime>
@@ -32,25 +29,7 @@ long long residentKilobytes() {
 
 } // namespace
 
-FirstPaintProbe::FirstPaintProbe(QString objectName, QObject* parent)
-    : QObject(parent)
-    , m_objectName(std::move(objectName)) {
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_reported && event->type() == QEvent::Paint && watched->objectName() == m_objectName) {
-        const QVariant ready = watched->property("benchReady");
-        if (!ready.isValid() || ready.toBool()) {
-            m_reported = true;
-            // Report once this paint has been handed to the screen.
-            QTimer::singleShot(0, this, &FirstPaintProbe::report);
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void FirstPaintProbe::report() {
+void FirstPaintProbe::firstPainted(QWidget*) {
     std::printf("first-paint-ns=%lld rss-kb=%lld\n", monotonicNanoseconds(), residentKilobytes());
     std::fflush(stdout);
     QCoreApplication::exit(0);

@@ -57,32 +57,46 @@ bool DevServerFixture::start(const Options& options) {
                  process_->errorString();
         return false;
     }
-    const bool gotLine = waitUntil(
-        [&] { return process_->canReadLine() || process_->state() == QProcess::NotRunning; },
-        std::chrono::seconds(20));
-    if (!gotLine || !process_->canReadLine()) {
-        error_ = QStringLiteral("no base URL from the server: ") + log();
-        stop();
+    const auto base = readAddressLine(QStringLiteral("base URL"));
+    if (!base)
         return false;
+    baseUrl_ = *base;
+    if (options.extraArguments.contains(QStringLiteral("--ws-port"))) {
+        // With a WebSocket port the server prints the WebSocket base address second.
+        const auto webSocket = readAddressLine(QStringLiteral("WebSocket address"));
+        if (!webSocket)
+            return false;
+        webSocketUrl_ = *webSocket;
     }
-    baseUrl_ = QUrl(QString::fromUtf8(process_->readLine()).trimmed());
-    if (options.extraArguments.contains(QStringLiteral("--ws-port")) && !readWebSocketUrl())
-        return false;
-    return baseUrl_.isValid() && !baseUrl_.isEmpty();
+    return true;
 }
 
-// With a WebSocket port the server prints the WebSocket base address as its second line.
-bool DevServerFixture::readWebSocketUrl() {
+// One line of the server's stdout, an address; none (with the reason) when it did not come.
+std::optional<QUrl> DevServerFixture::readAddressLine(const QString& what) {
     const bool gotLine = waitUntil(
         [&] { return process_->canReadLine() || process_->state() == QProcess::NotRunning; },
         std::chrono::seconds(20));
-    if (!gotLine || !process_->canReadLine()) {
-        error_ = QStringLiteral("no WebSocket address from the server: ") + log();
+    const QUrl address = gotLine && process_->canReadLine()
+                             ? QUrl(QString::fromUtf8(process_->readLine()).trimmed())
+                             : QUrl();
+    if (!address.isValid() || address.isEmpty()) {
+        error_ = QStringLiteral("no %1 from the server: ").arg(what) + log();
         stop();
-        return false;
+        return std::nullopt;
     }
-    webSocketUrl_ = QUrl(QString::fromUtf8(process_->readLine()).trimmed());
-    return webSocketUrl_.isValid();
+    return address;
+}
+
+AppConfig DevServerFixture::clientConfig() const {
+    AppConfig config = AppConfig::fromBuild();
+    config.apiBaseUrl = baseUrl_;
+    config.identityBaseUrl = baseUrl_;
+    if (!webSocketUrl_.isEmpty()) {
+        config.realtimeScheme = webSocketUrl_.scheme();
+        config.realtimeHost = webSocketUrl_.host();
+        config.realtimePort = webSocketUrl_.port();
+    }
+    return config;
 }
 
 void DevServerFixture::stop() {

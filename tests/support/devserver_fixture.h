@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/app_config.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -11,6 +13,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace velmio::test {
 
@@ -46,6 +49,8 @@ public:
     QUrl baseUrl() const { return baseUrl_; }
     // ws://127.0.0.1:PORT when started with --ws-port, empty otherwise.
     QUrl webSocketUrl() const { return webSocketUrl_; }
+    // The program's configuration of the build, pointed at this server.
+    AppConfig clientConfig() const;
     QString dataDir() const { return dataDir_.path(); }
     QString errorText() const { return error_; }
     // Everything the server wrote to stderr so far (its log lines).
@@ -68,7 +73,7 @@ public:
     static constexpr const char* redirectUri = "app.velmio.desktop://auth/callback";
 
 private:
-    bool readWebSocketUrl();
+    std::optional<QUrl> readAddressLine(const QString& what);
 
     QTemporaryDir dataDir_;
     std::unique_ptr<QProcess> process_;

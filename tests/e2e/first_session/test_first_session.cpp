@@ -10,6 +10,7 @@
 #include "theme/app_theme.h"
 #include "velmio_app.h"
 #include "wait.h"
+#include "widget_lookup.h"
 #include "widgets/unread_badge.h"
 
 #include <QApplication>
@@ -25,24 +26,6 @@ using namespace velmio;
 using namespace std::chrono_literals;
 
 namespace {
-
-AppConfig configFor(const QUrl& api, const QUrl& realtime) {
-    AppConfig config = AppConfig::fromBuild();
-    config.apiBaseUrl = api;
-    config.identityBaseUrl = api;
-    config.realtimeScheme = realtime.scheme();
-    config.realtimeHost = realtime.host();
-    config.realtimePort = realtime.port();
-    return config;
-}
-
-template <typename T> T* visibleChild(QWidget& root, const QString& name) {
-    for (T* child : root.findChildren<T*>(name)) {
-        if (child->isVisible())
-            return child;
-    }
-    return nullptr;
-}
 
 QString artifactPath(const QString& file) {
     const QString dir = qEnvironmentVariable("VELMIO_BINARY_DIR", QDir::tempPath()) +
@@ -90,7 +73,7 @@ private Q_SLOTS:
     }
 
     void signInChooseTenantAndSeeTheUnreadPill() {
-        ProviderContainer container(configFor(m_server.baseUrl(), m_server.webSocketUrl()));
+        ProviderContainer container(m_server.clientConfig());
         test::HeadlessSignIn::install(container, QStringLiteral("alice@velmio.test"),
                                       m_sockets.path());
         container.read(authServiceProvider).setLimits({20s, 3s});
@@ -107,13 +90,13 @@ private Q_SLOTS:
 
         QPushButton* login = nullptr;
         QVERIFY(test::waitUntil(
-            [&] { return (login = visibleChild<QPushButton>(window, "loginButton")); }, 15s));
+            [&] { return (login = test::shownChild<QPushButton>(window, "loginButton")); }, 15s));
         QTest::mouseClick(login, Qt::LeftButton);
 
         // alice belongs to two tenants, so the program asks which one.
         QWidget* tile = nullptr;
         QVERIFY(test::waitUntil(
-            [&] { return (tile = visibleChild<QWidget>(window, "tenantTile-velmio")); }, 30s));
+            [&] { return (tile = test::shownChild<QWidget>(window, "tenantTile-velmio")); }, 30s));
         QTest::mouseClick(tile, Qt::LeftButton);
 
         const QString alice = m_server.signIn(QStringLiteral("alice@velmio.test"));
@@ -121,8 +104,8 @@ private Q_SLOTS:
         const qint64 roomId = quietSharedRoom(alice, bob, QStringLiteral("velmio"));
         QVERIFY2(roomId > 0, "no quiet room shared by alice and bob");
         const QString rowName = QStringLiteral("roomRow-%1").arg(roomId);
-        QVERIFY(test::waitUntil([&] { return visibleChild<QWidget>(window, rowName); }, 30s));
-        QWidget* row = visibleChild<QWidget>(window, rowName);
+        QVERIFY(test::waitUntil([&] { return test::shownChild<QWidget>(window, rowName); }, 30s));
+        QWidget* row = test::shownChild<QWidget>(window, rowName);
         QVERIFY(!row->findChild<UnreadBadge*>());
 
         const auto posted = m_server.request(
@@ -133,7 +116,7 @@ private Q_SLOTS:
         UnreadBadge* pill = nullptr;
         QVERIFY(test::waitUntil(
             [&] {
-                QWidget* current = visibleChild<QWidget>(window, rowName);
+                QWidget* current = test::shownChild<QWidget>(window, rowName);
                 pill = current ? current->findChild<UnreadBadge*>() : nullptr;
                 return pill != nullptr;
             },

@@ -13,6 +13,7 @@
 #include "services/token_storage.h"
 #include "velmio_app.h"
 #include "wait.h"
+#include "widget_lookup.h"
 #include "widgets/unread_badge.h"
 
 #include <QDBusConnection>
@@ -25,14 +26,6 @@ using namespace velmio;
 using namespace std::chrono_literals;
 
 namespace {
-
-template <typename T = QWidget> T* shown(QWidget& root, const QString& name) {
-    for (T* child : root.findChildren<T*>(name)) {
-        if (child->isVisible())
-            return child;
-    }
-    return nullptr;
-}
 
 // The program's root in a window of desktop width, on its own container.
 struct RunningApp {
@@ -50,7 +43,9 @@ struct RunningApp {
     ~RunningApp() { delete window.layout(); } // the root goes before its container
 
     QString location() { return container->read(routerProvider).location(); }
-    bool showing(const QString& objectName) { return shown(window, objectName) != nullptr; }
+    bool showing(const QString& objectName) {
+        return test::shownChild(window, objectName) != nullptr;
+    }
 };
 
 // Listens to the launcher-entry badge signal on the session bus, as a dock would.
@@ -81,13 +76,7 @@ class TestAppFlow : public QObject {
     QTemporaryDir m_sockets;
 
     std::unique_ptr<ProviderContainer> container() {
-        AppConfig config = AppConfig::fromBuild();
-        config.apiBaseUrl = m_server.baseUrl();
-        config.identityBaseUrl = m_server.baseUrl();
-        config.realtimeHost = m_server.webSocketUrl().host();
-        config.realtimePort = m_server.webSocketUrl().port();
-        config.realtimeScheme = m_server.webSocketUrl().scheme();
-        auto c = std::make_unique<ProviderContainer>(config);
+        auto c = std::make_unique<ProviderContainer>(m_server.clientConfig());
         test::HeadlessSignIn::install(*c, QStringLiteral("alice@velmio.test"), m_sockets.path());
         c->read(authServiceProvider).setLimits({20s, 3s});
         return c;
@@ -107,10 +96,22 @@ class TestAppFlow : public QObject {
         const QString tile = QStringLiteral("tenantTile-") + code;
         if (!test::waitUntil([&] { return app->showing(tile); }, 20s))
             return nullptr;
-        QTest::mouseClick(shown(app->window, tile), Qt::LeftButton);
+        QTest::mouseClick(test::shownChild(app->window, tile), Qt::LeftButton);
         if (!test::waitUntil([&] { return app->showing(QStringLiteral("HomeShellDesktop")); }, 20s))
             return nullptr;
         return app;
+    }
+
+    // bob writes in the first room of his list in "velmio", which alice is in too.
+    void bobPostsInAliceRoom(const QString& body) {
+        const QString bob = m_server.signIn(QStringLiteral("bob@velmio.test"));
+        const auto rooms =
+            m_server.request("GET", QStringLiteral("/api/mobile/velmio/rooms"), bob).json();
+        const qint64 general = rooms[QStringLiteral("rooms")][0][QStringLiteral("id")].toInteger();
+        const auto posted = m_server.request(
+            "POST", QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(general), bob,
+            {{QStringLiteral("body"), body}});
+        QCOMPARE(posted.status, 201);
     }
 
 private Q_SLOTS:
@@ -128,14 +129,15 @@ private Q_SLOTS:
                                 20s));
         QCOMPARE(app.location(), QStringLiteral("/tenants"));
         auto role = [&](const QString& code) {
-            return shown(app.window, QStringLiteral("tenantTile-") + code)
+            return test::shownChild(app.window, QStringLiteral("tenantTile-") + code)
                 ->findChild<QLabel*>(QStringLiteral("roleLabel"))
                 ->text();
         };
         QCOMPARE(role(QStringLiteral("velmio")), QStringLiteral("オーナー"));
         QCOMPARE(role(QStringLiteral("hoshizora")), QStringLiteral("メンバー"));
         // The seeded history leaves alice unread messages in her main tenant.
-        QVERIFY(shown(app.window, QStringLiteral("tenantTile-velmio"))->findChild<UnreadBadge*>());
+        QVERIFY(test::shownChild(app.window, QStringLiteral("tenantTile-velmio"))
+                    ->findChild<UnreadBadge*>());
     }
 
     void choosingATenantOpensTheRoomsAndStoresIt() {
@@ -143,7 +145,7 @@ private Q_SLOTS:
         auto app = openTenant(QStringLiteral("hoshizora"));
         QVERIFY(app);
         QCOMPARE(app->location(), QStringLiteral("/rooms"));
-        auto* name = shown<QLabel>(app->window, QStringLiteral("tenantName"));
+        auto* name = test::shownChild<QLabel>(app->window, QStringLiteral("tenantName"));
         QVERIFY(test::waitUntil([&] { return name->text() == QStringLiteral("星空デザイン"); }));
         QCOMPARE(test::await(app->container->read(tokenStorageProvider).readTenant()),
                  std::optional<QString>(QStringLiteral("hoshizora")));
@@ -156,7 +158,8 @@ private Q_SLOTS:
         QVERIFY(!storeSession().isEmpty());
         auto app = openTenant(QStringLiteral("velmio"));
         QVERIFY(app);
-        QTest::mouseClick(shown(app->window, QStringLiteral("logoutButton")), Qt::LeftButton);
+        QTest::mouseClick(test::shownChild(app->window, QStringLiteral("logoutButton")),
+                          Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return app->showing(QStringLiteral("LoginScreen")); }, 20s));
         QCOMPARE(app->location(), QStringLiteral("/login"));
         QCOMPARE(test::await(app->container->read(tokenStorageProvider).readToken()),
@@ -186,13 +189,7 @@ private Q_SLOTS:
             [&] { return !launcher.counts.isEmpty() && launcher.counts.last() > 0; }, 10s));
         const qint64 before = launcher.counts.last();
         // Another user writes in a room alice is in: the badge counts one more.
-        const QString bob = m_server.signIn(QStringLiteral("bob@velmio.test"));
-        const auto rooms =
-            m_server.request("GET", QStringLiteral("/api/mobile/velmio/rooms"), bob).json();
-        const qint64 general = rooms[QStringLiteral("rooms")][0][QStringLiteral("id")].toInteger();
-        m_server.request("POST",
-                         QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(general), bob,
-                         {{QStringLiteral("body"), QStringLiteral("もう一件")}});
+        bobPostsInAliceRoom(QStringLiteral("もう一件"));
         QVERIFY(test::waitUntil([&] { return launcher.counts.last() == before + 1; }, 15s));
     }
 
@@ -203,13 +200,7 @@ private Q_SLOTS:
         // The token dies on the server; the next list reload meets a 401.
         QCOMPARE(m_server.request("POST", QStringLiteral("/api/mobile/auth/logout"), token).status,
                  200);
-        const QString bob = m_server.signIn(QStringLiteral("bob@velmio.test"));
-        const auto rooms =
-            m_server.request("GET", QStringLiteral("/api/mobile/velmio/rooms"), bob).json();
-        const qint64 general = rooms[QStringLiteral("rooms")][0][QStringLiteral("id")].toInteger();
-        m_server.request("POST",
-                         QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(general), bob,
-                         {{QStringLiteral("body"), QStringLiteral("届きますか")}});
+        bobPostsInAliceRoom(QStringLiteral("届きますか"));
         QVERIFY(test::waitUntil([&] { return app->showing(QStringLiteral("LoginScreen")); }, 20s));
         QCOMPARE(app->location(), QStringLiteral("/login"));
         // The dead token stays stored until the next sign-in or start replaces it.
