@@ -257,16 +257,19 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, QUrlQu
     if (!failure)
         co_return response;
     if (!m_closing)
-        reportFailure(method, url, *failure);
+        reportFailure(method, url, *failure, token && !token->isEmpty());
     throw *failure;
 }
 
-void ApiClient::reportFailure(const QByteArray& method, const QUrl& url, const ApiError& error) {
+void ApiClient::reportFailure(const QByteArray& method, const QUrl& url, const ApiError& error,
+                              bool carriedToken) {
     const QString status =
         error.status() ? QString::number(*error.status()) : QStringLiteral("null");
     logLine(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString() +
             QStringLiteral(" → ") + status + QLatin1Char(' ') + loggedBody(error.body()));
-    if (error.status() == 401 && m_onUnauthorized)
+    // Only a rejected token means a dead session. A request sent without one (a presence
+    // report while signed out) must not end the session a sign-in completes meanwhile.
+    if (error.status() == 401 && carriedToken && m_onUnauthorized)
         m_onUnauthorized();
 }
 

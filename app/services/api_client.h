@@ -65,7 +65,8 @@ public:
 
 private:
     void applyDefaultHeaders(QNetworkRequest& request, const std::optional<QString>& token) const;
-    void reportFailure(const QByteArray& method, const QUrl& url, const ApiError& error);
+    void reportFailure(const QByteArray& method, const QUrl& url, const ApiError& error,
+                       bool carriedToken);
 
     QUrl m_baseUrl;
     QPointer<TokenStorage> m_tokens;

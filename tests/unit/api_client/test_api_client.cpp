@@ -214,6 +214,20 @@ private Q_SLOTS:
                  QStringLiteral("secret-token"));
     }
 
+    // A report sent while signed out meets a 401 too; it must not sign out the session a
+    // sign-in may have completed while it was on its way.
+    void unauthorizedWithoutTokenLeavesTheSessionAlone() {
+        test::await(m_tokens->clear());
+        m_server->enqueue(test::ScriptedResponse::json(
+            {{QStringLiteral("message"), QStringLiteral("Unauthenticated.")}}, 401));
+        test::LogCapture log;
+        const ApiError error =
+            failureOf(client().post(QStringLiteral("/api/mobile/presence"), ApiRequestBody()));
+        QCOMPARE(error.status(), std::optional<int>(401));
+        QCOMPARE(m_unauthorized, 0);
+        QCOMPARE(log.count(QStringLiteral("[API] POST ")), 1);
+    }
+
     void refusedConnectionIsAConnectionErrorWithNullStatus() {
         const QUrl closed = m_server->baseUrl();
         m_server.reset(); // nothing listens on that port any more
