@@ -77,6 +77,10 @@ void DemoSeed::leaveUnread(qint64 roomId, qint64 userId, int unread) {
     }
 }
 
+bool DemoSeed::isPresent() const {
+    return context_.stores.users.byEmail(demoPeople().first().email).has_value();
+}
+
 void DemoSeed::run() {
     const QString now = context_.clock.nowText();
     time_ = context_.clock.now().addDays(-3);

@@ -18,6 +18,8 @@ public:
     explicit DemoSeed(ApiContext& context)
         : context_(context) {}
     void run();
+    // Whether a store holds the demo data already (its first account exists).
+    bool isPresent() const;
 
     static constexpr const char* password = "velmio-demo";
 

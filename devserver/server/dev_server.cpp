@@ -70,7 +70,10 @@ QUrl DevServer::baseUrl() const {
 }
 
 QUrl DevServer::start() {
-    if (options_.seed == QLatin1String("demo")) {
+    // A database file kept from an earlier run has its demo data already.
+    if (options_.seed == QLatin1String("demo") && DemoSeed(*context_).isPresent()) {
+        logLine(QStringLiteral("[devserver] demo data already present"));
+    } else if (options_.seed == QLatin1String("demo")) {
         database_->begin();
         try {
             DemoSeed(*context_).run();

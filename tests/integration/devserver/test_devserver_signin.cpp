@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -186,6 +187,26 @@ private Q_SLOTS:
         QCOMPARE(
             limited.request("POST", QStringLiteral("/api/mobile/auth/exchange"), {}, body).status,
             429);
+    }
+
+    // The demo keeps its database file between runs: seeding it again must not stop the
+    // server from starting, and what was written stays.
+    void demoSeedOnAKeptDatabaseStartsAgain() {
+        QTemporaryDir dir;
+        DevServerFixture::Options options;
+        options.extraArguments = {QStringLiteral("--db"),
+                                  dir.filePath(QStringLiteral("demo.sqlite"))};
+        QString token;
+        {
+            DevServerFixture first;
+            QVERIFY2(first.start(options), qPrintable(first.errorText()));
+            token = first.signIn(QStringLiteral("alice@velmio.test"));
+            QVERIFY(!token.isEmpty());
+        }
+        DevServerFixture second;
+        QVERIFY2(second.start(options), qPrintable(second.errorText()));
+        QVERIFY(second.log().contains(QStringLiteral("demo data already present")));
+        QCOMPARE(second.request("GET", QStringLiteral("/api/mobile/auth/me"), token).status, 200);
     }
 
     void logNeverShowsSecrets() {
