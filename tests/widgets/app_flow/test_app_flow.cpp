@@ -11,12 +11,16 @@
 #include "services/desktop_notifier.h"
 #include "services/push_service.h"
 #include "services/token_storage.h"
+#include "shell/sidebar/group_list_reorderable.h"
+#include "shell/sidebar/sidebar_room_row.h"
 #include "velmio_app.h"
 #include "wait.h"
 #include "widget_lookup.h"
+#include "widgets/toast.h"
 #include "widgets/unread_badge.h"
 
 #include <QDBusConnection>
+#include <QJsonArray>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +118,38 @@ class TestAppFlow : public QObject {
         QCOMPARE(posted.status, 201);
     }
 
+    // Drags the first row of the sidebar's "other groups" list below its last row; gives
+    // the ids now shown, in order.
+    static QList<qint64> dragFirstRowToTheEnd(QWidget& window) {
+        auto* list = test::shownChild<GroupListReorderable>(window, QStringLiteral("otherGroups"));
+        const auto rows = list->rows();
+        auto* handle = rows.first()->findChild<QWidget*>(QStringLiteral("dragHandle"));
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
+        const QPoint below = rows.last()->geometry().bottomLeft() + QPoint(5, -2);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFrom(list, below));
+        return shownGroupOrder(window);
+    }
+
+    static QList<qint64> shownGroupOrder(QWidget& window) {
+        QList<qint64> ids;
+        auto* list = test::shownChild<GroupListReorderable>(window, QStringLiteral("otherGroups"));
+        for (const auto& room : list->items())
+            ids.append(room.id);
+        return ids;
+    }
+
+    QList<qint64> serverGroupOrder(const QString& token) {
+        QList<qint64> ids;
+        const auto rooms =
+            m_server.request("GET", QStringLiteral("/api/mobile/velmio/rooms"), token).json();
+        for (const auto& room : rooms[QStringLiteral("rooms")].toArray()) {
+            if (room[QStringLiteral("type")].toString() == QStringLiteral("group") &&
+                room[QStringLiteral("favorited_at")].toString().isEmpty())
+                ids.append(room[QStringLiteral("id")].toInteger());
+        }
+        return ids;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(m_keyring.start(), qPrintable(m_keyring.error()));
@@ -204,6 +240,28 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return app->showing(QStringLiteral("LoginScreen")); }, 20s));
         QCOMPARE(app->location(), QStringLiteral("/login"));
         // The dead token stays stored until the next sign-in or start replaces it.
+    }
+
+    // Runs last: it stops the server.
+    void reorderIsSavedAndAFailedSaveSaysSo() {
+        const QString token = storeSession();
+        auto app = openTenant(QStringLiteral("velmio"));
+        QVERIFY(app);
+        QVERIFY(test::waitUntil([&] { return app->showing(QStringLiteral("otherGroups")); }, 10s));
+        const QList<qint64> dragged = dragFirstRowToTheEnd(app->window);
+        if (!test::waitUntil([&] { return serverGroupOrder(token) == dragged; }, 10s))
+            QCOMPARE(serverGroupOrder(token), dragged);
+
+        m_server.stop();
+        const QList<qint64> again = dragFirstRowToTheEnd(app->window);
+        QVERIFY(again != dragged);
+        QVERIFY(test::waitUntil(
+            [&] {
+                const Toast* toast = Toast::current(&app->window);
+                return toast && toast->text() == QStringLiteral("並び順の保存に失敗しました");
+            },
+            15s));
+        QCOMPARE(shownGroupOrder(app->window), again); // the dragged order stays on screen
     }
 };
 
