@@ -3,6 +3,7 @@
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
+#include "log_capture.h"
 #include "providers/provider_container.h"
 #include "providers/service_providers.h"
 #include "routing/app_router.h"
@@ -188,6 +189,36 @@ private Q_SLOTS:
         // The other tenant's unread messages show on the tenant tile.
         QVERIFY(test::waitUntil([&] { return app->showing(QStringLiteral("otherTenantsBadge")); },
                                 10s));
+    }
+
+    // Both lists fire twice (the cached value, then the fresh load), and the shell reads them
+    // again once the user's channel is live: still every channel is subscribed once.
+    void theShellSubscribesEveryChannelOnce() {
+        QVERIFY(!storeSession().isEmpty());
+        test::LogCapture log;
+        auto app = openTenant(QStringLiteral("velmio"));
+        QVERIFY(app);
+        QSet<qint64> rooms;
+        QVERIFY(test::waitUntil(
+            [&] {
+                for (auto* row : app->window.findChildren<SidebarRoomRow*>())
+                    rooms.insert(row->roomId());
+                return rooms.size() >= 8; // alice's groups and DMs of the seed
+            },
+            10s));
+        const QString prefix = QStringLiteral("[Realtime] subscribed: ");
+        QStringList expected = {prefix + QStringLiteral("presence-online")};
+        for (const qint64 id : std::as_const(rooms))
+            expected.append(prefix + QStringLiteral("private-room.%1").arg(id));
+        QVERIFY(test::waitUntil(
+            [&] {
+                return std::all_of(expected.cbegin(), expected.cend(),
+                                   [&](const QString& line) { return log.lines().contains(line); });
+            },
+            15s));
+        for (const QString& line : std::as_const(expected))
+            QCOMPARE(log.lines().count(line), 1);
+        QCOMPARE(log.count(prefix + QStringLiteral("private-user.")), 1);
     }
 
     void signingOutFromTheSidebarEndsOnTheLoginScreen() {
