@@ -260,6 +260,8 @@ QCoro::Task<> RealtimeService::reconnect(QStringList channels) {
             co_return;
         co_await subscribe(channel);
     }
+    if (self && !m_stopped)
+        Q_EMIT resubscribed();
 }
 
 QCoro::Task<> RealtimeService::disconnect() {

@@ -88,6 +88,9 @@ Q_SIGNALS:
     void typingChanged(qint64 roomId);
     // The event and online-users streams have ended (after `disconnect`).
     void streamsClosed();
+    // A lost connection is back and its channels are subscribed again. Events sent while it
+    // was down are gone: listeners reload what they show.
+    void resubscribed();
 
 private:
     QCoro::Task<> ensureConnected();

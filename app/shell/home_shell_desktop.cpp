@@ -91,6 +91,8 @@ void HomeShellDesktop::start() {
 
     m_realtime = &m_container.read(realtimeServiceProvider);
     connect(m_realtime, &RealtimeService::eventReceived, this, &HomeShellDesktop::onRealtimeEvent);
+    // What changed while the connection was down arrived as no event.
+    connect(m_realtime, &RealtimeService::resubscribed, this, &HomeShellDesktop::reloadLists);
     fireAndForget(m_realtime->subscribeOnline(), log);
     const AuthSnapshot snapshot = m_container.read(authStateProvider).snapshot();
     if (snapshot.user) {

@@ -190,6 +190,7 @@ private Q_SLOTS:
         test::await(service->subscribeRoom(5));
         QVERIFY(test::waitUntil([&] { return subscribedOnServer().size() == 3; }));
         m_server->clearReceived();
+        QSignalSpy resubscribed(service.get(), &RealtimeService::resubscribed);
 
         m_server->dropAll();
         QVERIFY(test::waitUntil([&] { return !service->isConnected(); }));
@@ -202,6 +203,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->connectionCount(), 2);
         QCOMPARE(service->subscribedChannels(),
                  QStringList({"private-user.12", "private-room.9", "private-room.5"}));
+        QVERIFY(test::waitUntil([&] { return resubscribed.size() == 1; }));
         // Each channel was authorised again for the new socket.
         QCOMPARE(m_auth.state->calls.size(), 6);
         for (int i = 3; i < 6; ++i)
