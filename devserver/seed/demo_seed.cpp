@@ -240,8 +240,9 @@ void DemoSeed::decorate(qint64 general, qint64 dev, qint64 design) {
     const qint64 mock =
         say(design, carol, QStringLiteral("新しいアイコン案です @u%1 @u%2").arg(alice).arg(erin));
     attach(design, mock, carol, QStringLiteral("icon-draft.png"), demo_files::png(96, 64));
-    const qint64 spec = say(design, erin, QStringLiteral("ガイドラインの PDF も置いておきます"));
-    attach(design, spec, erin, QStringLiteral("guideline.pdf"),
+    const qint64 guideline =
+        say(design, erin, QStringLiteral("ガイドラインの PDF も置いておきます"));
+    attach(design, guideline, erin, QStringLiteral("guideline.pdf"),
            demo_files::pdf("Velmio design guideline"));
     s.reactions.toggle(mock, alice, QStringLiteral("❤️"), at);
 }
