@@ -1,5 +1,6 @@
-// The whole root against the local server, offscreen: restoring a stored session onto the
-// tenant choice, choosing a tenant, signing out from the sidebar, and a revoked token.
+// The whole root against the local server, offscreen: a stored session opening on the tenant
+// choice, choosing a tenant, the shell's subscriptions, signing out, notification and push
+// taps, the launcher badge, a revoked token, and saving the room order.
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
@@ -32,7 +33,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The program's root in a window of desktop width, on its own container.
+// The program's root in a window of desktop width, on its own container. The window is
+// declared last, so the root goes before the container it reads from.
 struct RunningApp {
     std::unique_ptr<ProviderContainer> container;
     QWidget window;
@@ -45,7 +47,6 @@ struct RunningApp {
         window.resize(1100, 720);
         window.show();
     }
-    ~RunningApp() { delete window.layout(); } // the root goes before its container
 
     QString location() { return container->read(routerProvider).location(); }
     bool showing(const QString& objectName) {
