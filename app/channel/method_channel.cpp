@@ -33,17 +33,20 @@ ChannelSide MethodChannel::peer() const {
 QCoro::Task<QVariant> MethodChannel::invokeMethod(QString method, QVariant arguments) const {
     const QString channel = m_name;
     const auto bound = m_answerBound;
+    // Without a messenger (a library running without its host) nobody can answer.
+    if (!m_messenger)
+        throw ChannelError(ChannelError::Kind::NoAnswer, QStringLiteral("NO_ANSWER"),
+                           QStringLiteral("no host for ") + channel +
+                               QStringLiteral(" to answer ") + method);
     auto pending = std::make_unique<PendingAnswer>();
-    if (m_messenger) {
-        QPointer<PendingAnswer> target(pending.get());
-        m_messenger->send(peer(), channel, MethodCall{method, std::move(arguments)},
-                          [target](MethodResult result) {
-                              if (!target)
-                                  return;
-                              target->result = std::move(result);
-                              Q_EMIT target->answered();
-                          });
-    }
+    QPointer<PendingAnswer> target(pending.get());
+    m_messenger->send(peer(), channel, MethodCall{method, std::move(arguments)},
+                      [target](MethodResult result) {
+                          if (!target)
+                              return;
+                          target->result = std::move(result);
+                          Q_EMIT target->answered();
+                      });
     const auto arrived = co_await qCoro(pending.get(), &PendingAnswer::answered, bound);
     if (!arrived.has_value()) {
         throw ChannelError(ChannelError::Kind::NoAnswer, QStringLiteral("NO_ANSWER"),

@@ -276,6 +276,9 @@ QCoro::Task<> RealtimeService::disconnect() {
     m_socket = nullptr;
     m_socketId.reset();
     ++m_socketGeneration; // stop listening to the old socket
+    // An attempt under way ends now, and with it whoever waits for it: nothing connects again.
+    if (auto greeting = m_greeting)
+        greeting->fail(QStringLiteral("disconnected"));
     if (socket) {
         QObject::disconnect(socket, nullptr, this, nullptr);
         socket->close();

@@ -98,6 +98,16 @@ private Q_SLOTS:
         }
     }
 
+    void withoutMessengerNobodyAnswersAndTheCallFailsAtOnce() {
+        MethodChannel alone(QStringLiteral("alone"), nullptr, ChannelSide::Library, 1h);
+        try {
+            test::await(alone.invokeMethod(QStringLiteral("currentBadge")), 2s);
+            QFAIL("expected no answer");
+        } catch (const ChannelError& e) {
+            QCOMPARE(e.kind(), ChannelError::Kind::NoAnswer);
+        }
+    }
+
     void callBeforeRegistrationGetsNoAnswerAndFailsAfterBound() {
         ChannelMessenger messenger;
         MethodChannel library(QStringLiteral("late"), &messenger, ChannelSide::Library, 100ms);

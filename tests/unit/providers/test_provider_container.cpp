@@ -184,6 +184,8 @@ private Q_SLOTS:
         auto again = container.watch(number);
         QCOMPARE(computed, 2);
         QVERIFY(!again.value().hasValue());
+        gate.open(2);
+        QCOMPARE(again.value().valueOr(0), 2);
     }
 
     void dependencyChangeRecomputesWatchedEntry() {
@@ -255,6 +257,7 @@ private Q_SLOTS:
             QVERIFY(source);
         }
         QVERIFY(test::waitUntil([&] { return source.isNull(); }));
+        gate.open(1); // the abandoned computation still runs to its end; its result is dropped
     }
 
     void streamHoldsTheLatestItemFromItsFirstOn() {

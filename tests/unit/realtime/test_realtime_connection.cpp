@@ -143,6 +143,19 @@ private Q_SLOTS:
         QVERIFY(service->subscribedChannels().isEmpty());
     }
 
+    // disconnect is final: whoever waits for the attempt under way ends now, not at its limit.
+    void disconnectEndsTheWaitForAGreeting() {
+        m_server->setGreets(false);
+        auto timings = test::fastTimings();
+        timings.greetingTimeout = std::chrono::hours(1);
+        auto service = makeService(timings);
+        auto room = service->subscribeRoom(5);
+        QVERIFY(test::waitUntil([&] { return m_server->connectionCount() == 1; }));
+        test::await(service->disconnect());
+        test::await(std::move(room), std::chrono::seconds(5));
+        QVERIFY(service->subscribedChannels().isEmpty());
+    }
+
     void serverThatNeverGreets() {
         m_server->setGreets(false);
         auto service = makeService();
