@@ -50,6 +50,8 @@ bool DevServerFixture::start(const Options& options) {
                              QStringLiteral("--db"),   QStringLiteral(":memory:")};
     if (options.seedDemo)
         arguments << QStringLiteral("--seed") << QStringLiteral("demo");
+    if (options.realtime)
+        arguments << QStringLiteral("--ws-port") << QStringLiteral("0");
     arguments << options.extraArguments;
     process_->start(binaryPath(), arguments);
     if (!process_->waitForStarted(10000)) {
@@ -61,7 +63,7 @@ bool DevServerFixture::start(const Options& options) {
     if (!base)
         return false;
     baseUrl_ = *base;
-    if (options.extraArguments.contains(QStringLiteral("--ws-port"))) {
+    if (options.realtime) {
         // With a WebSocket port the server prints the WebSocket base address second.
         const auto webSocket = readAddressLine(QStringLiteral("WebSocket address"));
         if (!webSocket)

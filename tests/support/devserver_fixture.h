@@ -24,7 +24,8 @@ class DevServerFixture {
 public:
     struct Options {
         bool seedDemo = true;       // the demo tenants, users and history
-        QStringList extraArguments; // passed on as they are (--ws-port 0, …)
+        QStringList extraArguments; // passed on as they are (--app-secret, …)
+        bool realtime = false;      // also the WebSocket side, on a free port
     };
 
     struct Reply {

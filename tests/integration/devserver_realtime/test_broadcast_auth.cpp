@@ -39,8 +39,8 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         DevServerFixture::Options options;
-        options.extraArguments = {QStringLiteral("--ws-port"), QStringLiteral("0"),
-                                  QStringLiteral("--app-secret"), appSecret};
+        options.realtime = true;
+        options.extraArguments = {QStringLiteral("--app-secret"), appSecret};
         QVERIFY2(server.start(options), qPrintable(server.errorText()));
     }
 

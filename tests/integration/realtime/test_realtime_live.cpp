@@ -190,7 +190,7 @@ private Q_SLOTS:
         m_bus = std::make_unique<test::KeyringFixture>(test::KeyringFixture::Mode::EmptyBus);
         QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
         DevServerFixture::Options options;
-        options.extraArguments = {QStringLiteral("--ws-port"), QStringLiteral("0")};
+        options.realtime = true;
         QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
         const int wsPort = m_server.webSocketUrl().port();
         QVERIFY(wsPort > 0);

@@ -156,7 +156,7 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(m_keyring.start(), qPrintable(m_keyring.error()));
         test::DevServerFixture::Options options;
-        options.extraArguments = {QStringLiteral("--ws-port"), QStringLiteral("0")};
+        options.realtime = true;
         QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
     }
 
