@@ -1,12 +1,12 @@
 #include "main.h"
 
+#include "container/provider_container.h"
 #include "core/log.h"
 #include "providers/host_channels.h"
 #include "providers/manual_sign_in_provider.h"
-#include "providers/provider_container.h"
+#include "services/notifications/windows_tray.h"
 #include "services/platform/firebase_layer.h"
-#include "services/version_cache.h"
-#include "services/windows_tray.h"
+#include "services/update/version_cache.h"
 #include "theme/app_theme.h"
 #include "velmio_app.h"
 

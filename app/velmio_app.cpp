@@ -1,20 +1,20 @@
 #include "velmio_app.h"
 
+#include "container/provider_container.h"
 #include "core/fire_and_forget.h"
 #include "providers/host_channels.h"
 #include "providers/idle_providers.h"
-#include "providers/provider_container.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "providers/unread_providers.h"
 #include "routing/router_provider.h"
 #include "routing/router_view.h"
 #include "routing/screen_factory.h"
-#include "services/app_badge_updater.h"
-#include "services/desktop_notifier.h"
+#include "services/notifications/app_badge_updater.h"
+#include "services/notifications/desktop_notifier.h"
+#include "services/notifications/push_service.h"
 #include "services/platform/app_badge_service.h"
-#include "services/presence_reporter.h"
-#include "services/push_service.h"
+#include "services/presence/presence_reporter.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

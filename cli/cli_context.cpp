@@ -1,6 +1,6 @@
 #include "cli_context.h"
 
-#include "services/token_storage.h"
+#include "services/auth/token_storage.h"
 
 namespace velmio::cli {
 

@@ -4,9 +4,9 @@
 #include "command_registry.h"
 #include "commands/commands.h"
 #include "config/app_config.h"
-#include "services/api_client.h"
-#include "services/mobile_api_service.h"
-#include "services/token_storage.h"
+#include "services/api/api_client.h"
+#include "services/api/mobile_api_service.h"
+#include "services/auth/token_storage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

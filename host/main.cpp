@@ -8,7 +8,7 @@
 
 #include "channel/channel_messenger.h"
 #include "core/fire_and_forget.h"
-#include "services/url_handover_client.h"
+#include "services/auth/url_handover_client.h"
 
 #include <QApplication>
 

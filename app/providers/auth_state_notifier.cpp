@@ -3,10 +3,10 @@
 #include "core/log.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
-#include "services/auth_service.h"
-#include "services/push_service.h"
-#include "services/realtime_service.h"
-#include "services/token_storage.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/token_storage.h"
+#include "services/notifications/push_service.h"
+#include "services/realtime/realtime_service.h"
 
 #include <algorithm>
 

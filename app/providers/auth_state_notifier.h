@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/async_value.h"
+#include "container/async_value.h"
 #include "providers/auth_snapshot.h"
 
 #include <QCoroTask>

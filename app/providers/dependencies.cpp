@@ -1,6 +1,6 @@
 #include "providers/dependencies.h"
 
-#include "providers/entry.h"
+#include "container/entry.h"
 
 #include <algorithm>
 #include <utility>

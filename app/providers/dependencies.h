@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/watch_handle.h"
+#include "container/watch_handle.h"
 
 #include <vector>
 

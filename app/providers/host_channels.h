@@ -1,7 +1,7 @@
 #pragma once
 
 #include "channel/method_channel.h"
-#include "providers/service_provider.h"
+#include "container/service_provider.h"
 
 namespace velmio {
 

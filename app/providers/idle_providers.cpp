@@ -3,9 +3,9 @@
 #include "providers/auth_state_notifier.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
-#include "services/mobile_api_service.h"
-#include "services/presence_reporter.h"
-#include "services/realtime_service.h"
+#include "services/api/mobile_api_service.h"
+#include "services/presence/presence_reporter.h"
+#include "services/realtime/realtime_service.h"
 
 namespace velmio {
 

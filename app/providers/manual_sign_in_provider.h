@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/state_provider.h"
+#include "container/state_provider.h"
 
 #include <QUrl>
 

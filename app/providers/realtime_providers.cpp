@@ -1,7 +1,7 @@
 #include "providers/realtime_providers.h"
 
 #include "providers/service_providers.h"
-#include "services/realtime_service.h"
+#include "services/realtime/realtime_service.h"
 
 namespace velmio {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/stream_provider.h"
+#include "container/stream_provider.h"
 
 #include <QSet>
 

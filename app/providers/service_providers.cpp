@@ -2,15 +2,15 @@
 
 #include "providers/auth_state_notifier.h"
 #include "providers/session_providers.h"
-#include "services/api_client.h"
-#include "services/auth_service.h"
-#include "services/mobile_api_service.h"
+#include "services/api/api_client.h"
+#include "services/api/mobile_api_service.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/redirect_receiver.h"
+#include "services/auth/token_storage.h"
+#include "services/auth/url_handover_server.h"
+#include "services/notifications/push_service.h"
 #include "services/platform/system_browser_opener.h"
-#include "services/push_service.h"
-#include "services/realtime_service.h"
-#include "services/redirect_receiver.h"
-#include "services/token_storage.h"
-#include "services/url_handover_server.h"
+#include "services/realtime/realtime_service.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "providers/service_provider.h"
-#include "providers/state_provider.h"
+#include "container/service_provider.h"
+#include "container/state_provider.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
-#include "services/mobile_api_service.h"
+#include "services/api/mobile_api_service.h"
 
 #include <stdexcept>
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "container/async_family.h"
+#include "container/async_provider.h"
 #include "models/chat_message.h"
 #include "models/chat_task.h"
 #include "models/message_attachment.h"
 #include "models/room.h"
 #include "models/room_detail.h"
 #include "models/task_query.h"
-#include "providers/async_family.h"
-#include "providers/async_provider.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/derived_provider.h"
+#include "container/derived_provider.h"
 
 namespace velmio {
 

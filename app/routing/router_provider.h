@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/service_provider.h"
+#include "container/service_provider.h"
 #include "routing/app_router.h"
 
 namespace velmio {

@@ -1,6 +1,6 @@
 #include "widgets/user_avatar.h"
 
-#include "services/image_loader.h"
+#include "services/media/image_loader.h"
 
 #include <QPainter>
 #include <QPainterPath>

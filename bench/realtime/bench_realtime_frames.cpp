@@ -2,7 +2,7 @@
 // and prints frames per second and the time per frame.
 //   bench_realtime_frames [frames]
 #include "core/log.h"
-#include "services/realtime_service.h"
+#include "services/realtime/realtime_service.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,9 +6,9 @@
 #include "models/app_user.h"
 #include "models/json_fields.h"
 #include "models/tenant.h"
-#include "services/api_answer.h"
-#include "services/api_client.h"
-#include "services/mobile_api_service.h"
+#include "services/api/api_answer.h"
+#include "services/api/api_client.h"
+#include "services/api/mobile_api_service.h"
 
 #include <QJsonDocument>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
 #include "commands/browser_auth.h"
 
 #include "cli_context.h"
-#include "services/api_client.h"
-#include "services/url_handover_server.h"
+#include "services/api/api_client.h"
+#include "services/auth/url_handover_server.h"
 
 namespace velmio::cli {
 

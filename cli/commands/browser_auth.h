@@ -1,9 +1,9 @@
 #pragma once
 
 #include "config/app_config.h"
-#include "services/auth_service.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/redirect_receiver.h"
 #include "services/platform/system_browser_opener.h"
-#include "services/redirect_receiver.h"
 
 #include <QCommandLineOption>
 

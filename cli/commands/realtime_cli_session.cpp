@@ -2,9 +2,9 @@
 
 #include "cli_context.h"
 #include "config/app_config.h"
-#include "services/api_client.h"
-#include "services/pusher_frame.h"
-#include "services/realtime_channel_auth.h"
+#include "services/api/api_client.h"
+#include "services/realtime/pusher_frame.h"
+#include "services/realtime/realtime_channel_auth.h"
 
 #include <QPointer>
 

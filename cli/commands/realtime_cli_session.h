@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/realtime_service.h"
+#include "services/realtime/realtime_service.h"
 
 #include <QCoroTask>
 #include <QString>

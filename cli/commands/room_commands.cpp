@@ -4,7 +4,7 @@
 #include "command_registry.h"
 #include "commands/commands.h"
 #include "commands/json_output.h"
-#include "services/mobile_api_service.h"
+#include "services/api/mobile_api_service.h"
 
 namespace velmio::cli {
 

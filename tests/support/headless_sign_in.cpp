@@ -1,8 +1,8 @@
 #include "headless_sign_in.h"
 
 #include "providers/service_providers.h"
-#include "services/redirect_receiver.h"
-#include "services/url_handover_client.h"
+#include "services/auth/redirect_receiver.h"
+#include "services/auth/url_handover_client.h"
 
 #include <QCoroNetworkReply>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "screens/login/login_failure.h"
 
 #include "core/log.h"
-#include "services/api_error.h"
-#include "services/auth_error.h"
+#include "services/api/api_error.h"
+#include "services/auth/auth_error.h"
 
 namespace velmio {
 

@@ -1,14 +1,14 @@
 #include "screens/login/login_screen.h"
 
+#include "container/provider_container.h"
 #include "core/fire_and_forget.h"
 #include "providers/auth_state_notifier.h"
 #include "providers/manual_sign_in_provider.h"
-#include "providers/provider_container.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "screens/login/login_failure.h"
-#include "services/auth_service.h"
-#include "services/push_service.h"
+#include "services/auth/auth_service.h"
+#include "services/notifications/push_service.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,14 +1,14 @@
 #include "screens/tenant_select/tenant_select_screen.h"
 
+#include "container/provider_container.h"
 #include "core/fire_and_forget.h"
 #include "providers/auth_state_notifier.h"
-#include "providers/provider_container.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "routing/app_router.h"
 #include "screens/tenant_select/tenant_tile.h"
-#include "services/auth_service.h"
-#include "services/token_storage.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/token_storage.h"
 
 #include <QLabel>
 #include <QPointer>

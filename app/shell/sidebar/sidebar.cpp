@@ -1,15 +1,15 @@
 #include "shell/sidebar/sidebar.h"
 
+#include "container/provider_container.h"
 #include "core/fire_and_forget.h"
 #include "providers/auth_state_notifier.h"
-#include "providers/provider_container.h"
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "providers/tenant_data_providers.h"
 #include "routing/app_router.h"
-#include "services/mobile_api_service.h"
-#include "services/version_cache.h"
+#include "services/api/mobile_api_service.h"
+#include "services/update/version_cache.h"
 #include "shell/sidebar/sidebar_view.h"
 #include "widgets/toast.h"
 

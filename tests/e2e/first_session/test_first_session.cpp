@@ -1,12 +1,12 @@
 // A first session in a real window on an X display: sign in through the (headless)
 // browser, choose a tenant, and see the unread pill of a room light up when another user
 // posts. A screenshot of the final window is kept as a test artifact.
+#include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
-#include "providers/provider_container.h"
 #include "providers/service_providers.h"
-#include "services/auth_service.h"
+#include "services/auth/auth_service.h"
 #include "theme/app_theme.h"
 #include "velmio_app.h"
 #include "wait.h"

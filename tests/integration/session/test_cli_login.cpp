@@ -4,7 +4,7 @@
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
-#include "services/url_handover_server.h"
+#include "services/auth/url_handover_server.h"
 #include "wait.h"
 
 #include <QCoreApplication>

@@ -8,9 +8,9 @@
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "providers/tenant_data_providers.h"
-#include "services/api_client.h"
-#include "services/auth_service.h"
-#include "services/token_storage.h"
+#include "services/api/api_client.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/token_storage.h"
 #include "wait.h"
 
 #include <QTcpServer>

@@ -2,7 +2,7 @@
 // memory map.
 #include "keyring_fixture.h"
 #include "log_capture.h"
-#include "services/token_storage.h"
+#include "services/auth/token_storage.h"
 #include "wait.h"
 
 #include <QTest>

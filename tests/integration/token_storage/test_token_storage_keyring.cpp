@@ -1,7 +1,7 @@
 // The token store against a real Secret Service: gnome-keyring on a private session bus.
 #include "keyring_fixture.h"
 #include "log_capture.h"
-#include "services/token_storage.h"
+#include "services/auth/token_storage.h"
 #include "wait.h"
 
 #include <QProcess>

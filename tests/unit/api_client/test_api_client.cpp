@@ -2,8 +2,8 @@
 #include "keyring_fixture.h"
 #include "log_capture.h"
 #include "scripted_http_server.h"
-#include "services/api_client.h"
-#include "services/token_storage.h"
+#include "services/api/api_client.h"
+#include "services/auth/token_storage.h"
 #include "wait.h"
 
 #include <QJsonArray>

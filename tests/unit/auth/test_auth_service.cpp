@@ -1,12 +1,12 @@
 // The browser step of sign-in: the authorisation request, the redirect back through the
 // hand-over, cancellation and the callback's errors. No exchange happens here.
-#include "services/api_client.h"
-#include "services/auth_error.h"
-#include "services/auth_service.h"
+#include "services/api/api_client.h"
+#include "services/auth/auth_error.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/redirect_receiver.h"
+#include "services/auth/token_storage.h"
+#include "services/auth/url_handover_client.h"
 #include "services/platform/browser_opener.h"
-#include "services/redirect_receiver.h"
-#include "services/token_storage.h"
-#include "services/url_handover_client.h"
 #include "wait.h"
 
 #include <QTemporaryDir>

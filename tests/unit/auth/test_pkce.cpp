@@ -1,5 +1,5 @@
 // Code verifier, S256 challenge and state of the browser sign-in.
-#include "services/pkce.h"
+#include "services/auth/pkce.h"
 
 #include <QRegularExpression>
 #include <QTest>

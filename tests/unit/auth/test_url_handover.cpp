@@ -1,8 +1,8 @@
 // The URL hand-over between `velmio URL` and the program that waits for the redirect.
 #include "config/app_config.h"
-#include "services/redirect_receiver.h"
-#include "services/url_handover_client.h"
-#include "services/url_handover_server.h"
+#include "services/auth/redirect_receiver.h"
+#include "services/auth/url_handover_client.h"
+#include "services/auth/url_handover_server.h"
 #include "wait.h"
 
 #include <QLocalServer>

@@ -1,8 +1,8 @@
 // What the login screen says about each kind of failed sign-in.
 #include "log_capture.h"
 #include "screens/login/login_failure.h"
-#include "services/api_error.h"
-#include "services/auth_error.h"
+#include "services/api/api_error.h"
+#include "services/auth/auth_error.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // reads the answer.
 #include "models/parse_error.h"
 #include "scripted_http_server.h"
-#include "services/api_client.h"
-#include "services/mobile_api_service.h"
+#include "services/api/api_client.h"
+#include "services/api/mobile_api_service.h"
 #include "wait.h"
 
 #include <QFile>

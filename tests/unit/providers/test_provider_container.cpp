@@ -1,11 +1,11 @@
 // Each kind of container entry: services, state, auto-disposed asynchronous entries,
 // families and derived values.
-#include "providers/async_family.h"
-#include "providers/async_provider.h"
-#include "providers/derived_provider.h"
-#include "providers/service_provider.h"
-#include "providers/state_provider.h"
-#include "providers/stream_provider.h"
+#include "container/async_family.h"
+#include "container/async_provider.h"
+#include "container/derived_provider.h"
+#include "container/service_provider.h"
+#include "container/state_provider.h"
+#include "container/stream_provider.h"
 #include "wait.h"
 
 #include <QCoroSignal>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "config/app_config.h"
-#include "services/realtime_channel_auth.h"
-#include "services/realtime_timings.h"
+#include "services/realtime/realtime_channel_auth.h"
+#include "services/realtime/realtime_timings.h"
 
 #include <QCoroTimer>
 #include <QJsonObject>

@@ -2,8 +2,8 @@
 // real status frame over a scripted WebSocket server.
 #include "fake_channel_auth.h"
 #include "scripted_pusher_server.h"
-#include "services/presence_reporter.h"
-#include "services/realtime_service.h"
+#include "services/presence/presence_reporter.h"
+#include "services/realtime/realtime_service.h"
 #include "wait.h"
 
 #include <QCoroTimer>

@@ -5,9 +5,9 @@
 #include "log_capture.h"
 #include "scripted_http_server.h"
 #include "scripted_pusher_server.h"
-#include "services/api_client.h"
-#include "services/realtime_service.h"
-#include "services/token_storage.h"
+#include "services/api/api_client.h"
+#include "services/auth/token_storage.h"
+#include "services/realtime/realtime_service.h"
 #include "wait.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "fake_channel_auth.h"
 #include "log_capture.h"
 #include "scripted_pusher_server.h"
-#include "services/realtime_service.h"
+#include "services/realtime/realtime_service.h"
 #include "wait.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // Incoming frames without a socket: decoding, the event stream, presence, away and typing.
 #include "fake_channel_auth.h"
 #include "log_capture.h"
-#include "services/realtime_service.h"
+#include "services/realtime/realtime_service.h"
 #include "wait.h"
 
 #include <QJsonDocument>

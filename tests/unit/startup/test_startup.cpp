@@ -2,7 +2,7 @@
 #include "config/app_config.h"
 #include "log_capture.h"
 #include "main.h"
-#include "services/version_cache.h"
+#include "services/update/version_cache.h"
 #include "wait.h"
 
 #include <QApplication>

@@ -1,18 +1,18 @@
 // The whole root against the local server, offscreen: a stored session opening on the tenant
 // choice, choosing a tenant, the shell's subscriptions, signing out, notification and push
 // taps, the launcher badge, a revoked token, and saving the room order.
+#include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
 #include "log_capture.h"
-#include "providers/provider_container.h"
 #include "providers/service_providers.h"
 #include "routing/app_router.h"
 #include "routing/router_provider.h"
-#include "services/auth_service.h"
-#include "services/desktop_notifier.h"
-#include "services/push_service.h"
-#include "services/token_storage.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/token_storage.h"
+#include "services/notifications/desktop_notifier.h"
+#include "services/notifications/push_service.h"
 #include "shell/sidebar/group_list_reorderable.h"
 #include "shell/sidebar/sidebar_room_row.h"
 #include "velmio_app.h"

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "container/async_entry.h"
+#include "container/provider_container.h"
+
+namespace velmio {
+
+// An auto-disposed asynchronous entry without parameter.
+template <typename T> class AsyncProvider {
+public:
+    using EntryType = AsyncEntry<T>;
+    using Compute = typename EntryType::Compute;
+    using Factory = Compute; // what ProviderContainer::overrideWith replaces
+
+    explicit AsyncProvider(Compute compute)
+        : m_compute(std::move(compute)) {}
+
+    EntryType& obtain(ProviderContainer& container) const {
+        if (auto* entry = find(container))
+            return *entry;
+        const auto* replaced = container.overrideFor(this);
+        auto* entry = new EntryType(container, replaced ? std::any_cast<const Compute&>(*replaced)
+                                                        : m_compute);
+        container.adopt(this, entry);
+        entry->start();
+        return *entry;
+    }
+    EntryType* find(ProviderContainer& container) const {
+        return container.findEntry<EntryType>(this);
+    }
+    static AsyncValue<T> valueOf(EntryType& entry) { return entry.value(); }
+
+private:
+    Compute m_compute;
+};
+
+} // namespace velmio

@@ -1,0 +1,15 @@
+#include "container/async_value.h"
+
+namespace velmio {
+
+QString describeError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace velmio

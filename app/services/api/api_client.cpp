@@ -1,0 +1,276 @@
+#include "services/api/api_client.h"
+
+#include "core/log.h"
+#include "services/auth/token_storage.h"
+
+#include <QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <memory>
+
+namespace velmio {
+
+namespace {
+
+const LogTag logLine("[API]");
+
+// Watches one reply against the two time limits: the connect limit runs from the start
+// until the connection shows any progress; the receive limit then runs anew after every
+// sign of traffic. On expiry the reply is aborted and the kind is remembered.
+class RequestWatch : public QObject {
+public:
+    RequestWatch(QNetworkReply* reply, ApiClient::Timeouts limits)
+        : QObject(reply)
+        , m_receiveLimit(limits.receive) {
+        m_connect.setSingleShot(true);
+        m_receive.setSingleShot(true);
+        connect(&m_connect, &QTimer::timeout, this,
+                [this, reply] { expire(reply, ApiError::Kind::ConnectionTimeout); });
+        connect(&m_receive, &QTimer::timeout, this,
+                [this, reply] { expire(reply, ApiError::Kind::ReceiveTimeout); });
+        const auto traffic = [this] {
+            m_connect.stop();
+            m_receive.start(m_receiveLimit);
+        };
+        connect(reply, &QNetworkReply::encrypted, this, traffic);
+        connect(reply, &QNetworkReply::requestSent, this, traffic);
+        connect(reply, &QNetworkReply::metaDataChanged, this, traffic);
+        connect(reply, &QNetworkReply::downloadProgress, this, traffic);
+        connect(reply, &QNetworkReply::uploadProgress, this, [traffic](qint64 sent, qint64) {
+            if (sent > 0)
+                traffic();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            m_connect.stop();
+            m_receive.stop();
+        });
+        m_connect.start(limits.connect);
+    }
+
+    std::optional<ApiError::Kind> expired() const { return m_expired; }
+
+private:
+    void expire(QNetworkReply* reply, ApiError::Kind kind) {
+        m_expired = kind;
+        reply->abort();
+    }
+
+    QTimer m_connect;
+    QTimer m_receive;
+    std::chrono::milliseconds m_receiveLimit;
+    std::optional<ApiError::Kind> m_expired;
+};
+
+// Deletes the reply once the request's coroutine is done with it, unless its manager
+// already took it down.
+struct ReplyGuard {
+    QPointer<QNetworkReply> reply;
+    ~ReplyGuard() {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+QJsonValue decodeBody(const QByteArray& raw) {
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(raw, &parseError);
+    if (parseError.error == QJsonParseError::NoError) {
+        if (document.isObject())
+            return document.object();
+        if (document.isArray())
+            return document.array();
+    }
+    return QString::fromUtf8(raw);
+}
+
+ApiError::Kind transportKind(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::OperationCanceledError:
+        return ApiError::Kind::Cancelled;
+    case QNetworkReply::TimeoutError:
+        return ApiError::Kind::ConnectionTimeout;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return ApiError::Kind::ConnectionError;
+    default:
+        return ApiError::Kind::Other;
+    }
+}
+
+// The body as the failure line shows it: JSON as it is, text cut short, anything else empty.
+QString loggedBody(const QJsonValue& body) {
+    if (body.isObject())
+        return QString::fromUtf8(QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact));
+    if (body.isArray())
+        return QString::fromUtf8(QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact));
+    if (body.isString())
+        return body.toString().left(ApiClient::loggedBodyLength);
+    return {};
+}
+
+// The server's own explanation when it gives one, else the transport's.
+QString serverMessage(const QJsonValue& body, const QNetworkReply* reply) {
+    const QJsonValue message = body.toObject().value(QLatin1String("message"));
+    return message.isString() && !message.toString().isEmpty() ? message.toString()
+                                                               : reply->errorString();
+}
+
+bool sendsEmptyBody(const QByteArray& method) {
+    return method == "POST" || method == "PUT" || method == "PATCH";
+}
+
+} // namespace
+
+ApiClient::ApiClient(const AppConfig& config, TokenStorage* tokens, QObject* parent)
+    : QObject(parent)
+    , m_baseUrl(config.apiBaseUrl)
+    , m_tokens(tokens)
+    , m_network(new QNetworkAccessManager(this)) {
+    // The bearer token must never follow a redirect to another origin.
+    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+ApiClient::~ApiClient() {
+    // Requests still in flight end now, as cancelled, while this object is whole.
+    m_closing = true;
+    const auto replies = m_network->findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : replies)
+        reply->abort();
+}
+
+QUrl ApiClient::resolve(const QString& path) const {
+    const QUrl relative(path);
+    return relative.isRelative() ? m_baseUrl.resolved(relative) : relative;
+}
+
+QCoro::Task<ApiResponse> ApiClient::get(QString path, QUrlQuery query) {
+    return send(QByteArrayLiteral("GET"), std::move(path), std::move(query), {});
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(QString path, ApiRequestBody data) {
+    return send(QByteArrayLiteral("POST"), std::move(path), {}, std::move(data));
+}
+
+QCoro::Task<ApiResponse> ApiClient::put(QString path, ApiRequestBody data) {
+    return send(QByteArrayLiteral("PUT"), std::move(path), {}, std::move(data));
+}
+
+QCoro::Task<ApiResponse> ApiClient::patch(QString path, ApiRequestBody data) {
+    return send(QByteArrayLiteral("PATCH"), std::move(path), {}, std::move(data));
+}
+
+QCoro::Task<ApiResponse> ApiClient::del(QString path, ApiRequestBody data) {
+    return send(QByteArrayLiteral("DELETE"), std::move(path), {}, std::move(data));
+}
+
+void ApiClient::applyDefaultHeaders(QNetworkRequest& request,
+                                    const std::optional<QString>& token) const {
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("X-Client-Platform", platformName);
+    if (token && !token->isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+}
+
+QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, QUrlQuery query,
+                                         ApiRequestBody data) {
+    QUrl url = resolve(path);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    // Files are opened first: one that cannot be read fails the call before anything is sent.
+    std::unique_ptr<QHttpMultiPart> multipart;
+    if (data.kind() == ApiRequestBody::Kind::Multipart)
+        multipart = data.openMultipart();
+
+    QPointer<ApiClient> self(this);
+    std::optional<QString> token = m_tokenOverride;
+    if (!token && m_tokens)
+        token = co_await m_tokens->readToken();
+    if (!self || self->m_closing)
+        throw ApiError(ApiError::Kind::Cancelled, QStringLiteral("the client was closed"));
+
+    QNetworkRequest request(url);
+    applyDefaultHeaders(request, token);
+    QNetworkReply* reply = nullptr;
+    switch (data.kind()) {
+    case ApiRequestBody::Kind::Multipart:
+        reply = m_network->sendCustomRequest(request, method, multipart.get());
+        multipart.release()->setParent(reply);
+        break;
+    case ApiRequestBody::Kind::Json:
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
+        reply = m_network->sendCustomRequest(request, method, data.encoded());
+        break;
+    case ApiRequestBody::Kind::Form:
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+        reply = m_network->sendCustomRequest(request, method, data.encoded());
+        break;
+    case ApiRequestBody::Kind::None:
+        reply = sendsEmptyBody(method) ? m_network->sendCustomRequest(request, method, QByteArray())
+                                       : m_network->sendCustomRequest(request, method);
+        break;
+    }
+    ReplyGuard guard{reply};
+    auto* watch = new RequestWatch(reply, m_timeouts);
+    const QPointer<RequestWatch> watchGuard(watch);
+
+    co_await reply;
+    if (!self || !guard.reply)
+        throw ApiError(ApiError::Kind::Cancelled, QStringLiteral("the client was closed"));
+
+    ApiResponse response;
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const std::optional<int> status =
+        statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt;
+    if (reply->isOpen())
+        response.raw = reply->readAll();
+    response.data = decodeBody(response.raw);
+    response.headers = reply->rawHeaderPairs();
+    response.status = status.value_or(0);
+
+    const auto expired = watchGuard ? watchGuard->expired() : std::nullopt;
+    std::optional<ApiError> failure;
+    if (expired) {
+        failure.emplace(*expired, ApiError::kindName(*expired));
+    } else if (status && (*status < 200 || *status > 299)) {
+        failure.emplace(ApiError::Kind::BadResponse, serverMessage(response.data, reply), status,
+                        response.data);
+    } else if (reply->error() != QNetworkReply::NoError || !status) {
+        const auto kind = m_closing ? ApiError::Kind::Cancelled : transportKind(reply->error());
+        failure.emplace(kind, reply->errorString(), status, status ? response.data : QJsonValue());
+    }
+    if (!failure)
+        co_return response;
+    if (!m_closing)
+        reportFailure(method, url, *failure, token && !token->isEmpty());
+    throw *failure;
+}
+
+void ApiClient::reportFailure(const QByteArray& method, const QUrl& url, const ApiError& error,
+                              bool carriedToken) {
+    const QString status =
+        error.status() ? QString::number(*error.status()) : QStringLiteral("null");
+    logLine(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString() +
+            QStringLiteral(" → ") + status + QLatin1Char(' ') + loggedBody(error.body()));
+    // Only a rejected token means a dead session. A request sent without one (a presence
+    // report while signed out) must not end the session a sign-in completes meanwhile.
+    if (error.status() == 401 && carriedToken && m_onUnauthorized)
+        m_onUnauthorized();
+}
+
+} // namespace velmio

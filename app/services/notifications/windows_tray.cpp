@@ -1,0 +1,10 @@
+#include "services/notifications/windows_tray.h"
+
+namespace velmio {
+
+WindowsTray& WindowsTray::instance() {
+    static WindowsTray tray;
+    return tray;
+}
+
+} // namespace velmio

@@ -1,0 +1,153 @@
+// What incoming frames mean, and the client's own presence and typing frames.
+#include "services/realtime/realtime_service.h"
+
+#include "core/log.h"
+#include "services/realtime/pusher_frame.h"
+#include "services/realtime/realtime_greeting.h"
+
+#include <QJsonDocument>
+
+namespace velmio {
+
+namespace {
+
+const LogTag rtLog("[Realtime]");
+
+const QString onlineChannel = QStringLiteral("presence-online");
+const QString roomPrefix = QStringLiteral("private-room.");
+const QString presencePrefix = QStringLiteral("presence-");
+
+QString idList(const QList<qint64>& ids) {
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (const qint64 id : ids)
+        parts.append(QString::number(id));
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+} // namespace
+
+void RealtimeService::handleFrame(const QString& raw) {
+    try {
+        const auto frame = PusherFrame::decode(raw);
+        if (frame)
+            dispatch(*frame);
+    } catch (const std::exception& e) {
+        rtLog(QStringLiteral("parse failed: ") + QString::fromUtf8(e.what()) +
+              QStringLiteral(" raw=") + raw);
+    }
+}
+
+void RealtimeService::dispatch(const PusherFrame& frame) {
+    const QString& event = frame.event;
+    const QString& channel = frame.channel;
+    const QJsonObject& data = frame.data;
+    const bool presenceChannel = channel.startsWith(presencePrefix);
+    if (event == QLatin1String("pusher:connection_established")) {
+        onGreeting(data);
+    } else if (event == QLatin1String("pusher:pong")) {
+        // The keep-alive is one-sided; answers are not checked.
+    } else if (event == QLatin1String("pusher:error")) {
+        rtLog(QStringLiteral("pusher error: ") +
+              QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
+    } else if (event == QLatin1String("pusher_internal:subscription_succeeded")) {
+        rtLog(QStringLiteral("subscribed: ") + channel);
+        if (presenceChannel)
+            onMemberList(channel, data);
+    } else if (event == QLatin1String("pusher_internal:member_added")) {
+        if (presenceChannel)
+            onMemberAdded(channel, data);
+    } else if (event == QLatin1String("pusher_internal:member_removed")) {
+        if (presenceChannel)
+            onMemberRemoved(channel, data);
+    } else if (event == QLatin1String("client-typing") && channel.startsWith(roomPrefix)) {
+        onTyping(channel, data);
+    } else if (event == QLatin1String("client-status") && channel == onlineChannel) {
+        m_presence.deviceStatus(data, frame.senderUserId);
+    } else if (!channel.isEmpty() && !m_eventsClosed) {
+        // Frames without a channel (a server "pusher:ping" among them) are dropped.
+        Q_EMIT eventReceived(RealtimeEvent{channel, event, data});
+    }
+}
+
+void RealtimeService::onGreeting(const QJsonObject& data) {
+    const QJsonValue id = data.value(QLatin1String("socket_id"));
+    if (id.isNull() || id.isUndefined())
+        m_socketId.reset();
+    else
+        m_socketId = pusherText(id);
+    rtLog(QStringLiteral("connected: socket_id=") + m_socketId.value_or(QStringLiteral("null")));
+    if (m_greeting && !m_greeting->isSettled())
+        m_greeting->complete();
+}
+
+void RealtimeService::onMemberList(const QString& channel, const QJsonObject& data) {
+    m_presence.takeMemberList(channel, data, m_userId);
+    emitOnlineUsers();
+}
+
+void RealtimeService::onMemberAdded(const QString& channel, const QJsonObject& data) {
+    if (!m_presence.memberAdded(channel, data, m_userId))
+        return;
+    emitOnlineUsers();
+    // The newcomer (maybe another copy of this user) learns this copy's status.
+    if (channel == onlineChannel)
+        broadcastMyStatus();
+}
+
+void RealtimeService::onMemberRemoved(const QString& channel, const QJsonObject& data) {
+    if (m_presence.memberRemoved(channel, data))
+        emitOnlineUsers();
+}
+
+void RealtimeService::onTyping(const QString& channel, const QJsonObject& data) {
+    const auto room = parsePusherId(QStringView(channel).mid(roomPrefix.size()));
+    const auto user = parsePusherId(data.value(QLatin1String("user_id")));
+    if (!room || !user || user == m_userId)
+        return;
+    const QJsonValue name = data.value(QLatin1String("user_name"));
+    m_typing.record(*room, *user, pusherText(name), m_timings.nowMs());
+    Q_EMIT typingChanged(*room);
+    m_typingRechecks.add(*room);
+}
+
+QMap<qint64, QString> RealtimeService::typingUsersForRoom(qint64 roomId) const {
+    return m_typing.usersForRoom(roomId, m_timings.nowMs());
+}
+
+void RealtimeService::sendTyping(qint64 roomId, const QString& userName) {
+    const QString channel = roomPrefix + QString::number(roomId);
+    if (!m_userId || !m_subscribed.contains(channel))
+        return;
+    send(PusherOutgoingFrame::clientTyping(roomId, *m_userId, userName));
+}
+
+void RealtimeService::setMyAway(bool away) {
+    if (away == m_myAway)
+        return;
+    m_myAway = away;
+    broadcastMyStatus();
+}
+
+void RealtimeService::broadcastMyStatus() {
+    if (!m_userId)
+        return;
+    // The server does not echo client events, so the own entry is kept here.
+    m_presence.setDeviceStatus(*m_userId, myDeviceId(), m_myAway);
+    if (!m_subscribed.contains(onlineChannel))
+        return;
+    send(PusherOutgoingFrame::clientStatus(*m_userId, myDeviceId(), m_myAway));
+}
+
+void RealtimeService::emitOnlineUsers() {
+    if (!m_eventsClosed)
+        Q_EMIT onlineUsersChanged(m_presence.onlineUsers());
+}
+
+void RealtimeService::emitAwayUsers(bool announce) {
+    if (announce)
+        rtLog(QStringLiteral("awayUsers updated: ") + idList(m_presence.awayOrder()));
+    Q_EMIT awayUsersChanged(m_presence.awayUsers());
+}
+
+} // namespace velmio
