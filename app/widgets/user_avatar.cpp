@@ -45,7 +45,7 @@ void UserAvatar::requestPicture() {
     if (!loader || m_options.avatarUrl.isEmpty())
         return;
     const QUrl url(m_options.avatarUrl);
-    // Until the picture arrives, and for good if it fails, the initial shows.
+    // Until the picture arrives, or when it cannot be loaded, the initial shows.
     m_picture = loader->request(url, this, [this, url](const QPixmap& picture) {
         if (QUrl(m_options.avatarUrl) != url)
             return;
