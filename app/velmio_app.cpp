@@ -4,12 +4,14 @@
 #include "core/fire_and_forget.h"
 #include "providers/host_channels.h"
 #include "providers/idle_providers.h"
+#include "providers/media_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "providers/unread_providers.h"
 #include "routing/router_provider.h"
 #include "routing/router_view.h"
 #include "routing/screen_factory.h"
+#include "services/media/image_loader.h"
 #include "services/notifications/app_badge_updater.h"
 #include "services/notifications/desktop_notifier.h"
 #include "services/notifications/push_service.h"
@@ -23,7 +25,13 @@ namespace velmio {
 
 namespace {
 constexpr LogTag log("[main]");
+
+// The picture loader must exist before the first screen draws an avatar or a logo.
+AppRouter* routerWithPictures(ProviderContainer& container) {
+    container.read(imageLoaderProvider);
+    return &container.read(routerProvider);
 }
+} // namespace
 
 struct VelmioApp::Watches {
     Watched<decltype(totalUnreadProvider)::EntryType> total;
@@ -32,7 +40,7 @@ struct VelmioApp::Watches {
 VelmioApp::VelmioApp(ProviderContainer& container, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
-    , m_router(&container.read(routerProvider))
+    , m_router(routerWithPictures(container))
     , m_view(new RouterView(m_router, makeScreenFactory(container, m_router), this)) {
     setObjectName(QStringLiteral("VelmioApp"));
     auto* layout = new QVBoxLayout(this);

@@ -7,45 +7,75 @@
 
 namespace velmio {
 
+namespace {
+constexpr qreal cornerRadius = 8;
+}
+
 TenantLogo::TenantLogo(const QString& logoUrl, int size, QWidget* parent)
-    : QLabel(QStringLiteral("🏢"), parent)
+    : QLabel(parent)
     , m_size(size) {
     setObjectName(QStringLiteral("tenantLogo"));
     setFixedSize(size, size);
     setAlignment(Qt::AlignCenter);
-    setStyleSheet(QStringLiteral("background: #EEF1F2; border-radius: 8px;"));
+    setAccessibleName(QStringLiteral("テナントのロゴ"));
+    showMark();
+    setLogoUrl(logoUrl);
+}
+
+void TenantLogo::setLogoUrl(const QString& logoUrl) {
+    const QUrl url(logoUrl);
+    if (url == m_url && (m_picture || url.isEmpty()))
+        return;
+    m_url = url;
+    showMark();
     ImageLoader* loader = ImageLoader::shared();
     if (logoUrl.isEmpty() || !loader)
         return;
-    const QUrl url(logoUrl);
-    const QPixmap cached = loader->pixmap(url);
-    if (!cached.isNull()) {
-        showPicture(cached);
-        return;
-    }
-    connect(loader, &ImageLoader::loaded, this, [this, url](const QUrl& done) {
-        if (done == url)
-            if (ImageLoader* l = ImageLoader::shared())
-                showPicture(l->pixmap(url));
+    const QPixmap cached = loader->request(url, this, [this, url](const QPixmap& picture) {
+        if (url == m_url)
+            showPicture(picture);
     });
+    if (!cached.isNull())
+        showPicture(cached);
+}
+
+void TenantLogo::setPlaceholderColor(const QColor& colour) {
+    m_placeholder = colour;
+    if (!m_picture)
+        showMark();
+}
+
+void TenantLogo::showMark() {
+    m_picture = false;
+    setPixmap(QPixmap());
+    setText(QStringLiteral("🏢"));
+    setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                      .arg(m_placeholder.name())
+                      .arg(int(cornerRadius)));
 }
 
 void TenantLogo::showPicture(const QPixmap& pixmap) {
     if (pixmap.isNull())
         return;
-    QPixmap rounded(m_size, m_size);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap rounded(QSize(m_size, m_size) * ratio);
+    rounded.setDevicePixelRatio(ratio);
     rounded.fill(Qt::transparent);
     QPainter painter(&rounded);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath clip;
-    clip.addRoundedRect(0, 0, m_size, m_size, 8, 8);
+    clip.addRoundedRect(0, 0, m_size, m_size, cornerRadius, cornerRadius);
     painter.setClipPath(clip);
-    painter.drawPixmap(
-        0, 0,
-        pixmap.scaled(m_size, m_size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    const QPixmap covering = pixmap.scaled(
+        QSize(m_size, m_size) * ratio, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    painter.drawPixmap(QRectF(0, 0, m_size, m_size), covering,
+                       QRectF((covering.width() - m_size * ratio) / 2,
+                              (covering.height() - m_size * ratio) / 2, m_size * ratio,
+                              m_size * ratio));
     painter.end();
-    setPixmap(rounded);
     setStyleSheet(QString());
+    setPixmap(rounded);
     m_picture = true;
 }
 

@@ -14,6 +14,12 @@ namespace {
 const QColor awayColour{0xFFFBBF24};
 const QColor onlineColour{0xFF22C55E};
 
+// The centred square of a picture, so that a wide or tall one fills the circle undistorted.
+QRectF coveringSource(QSize size) {
+    const qreal side = std::min(size.width(), size.height());
+    return {(size.width() - side) / 2, (size.height() - side) / 2, side, side};
+}
+
 } // namespace
 
 UserAvatar::UserAvatar(Options options, QWidget* parent)
@@ -22,31 +28,30 @@ UserAvatar::UserAvatar(Options options, QWidget* parent)
 }
 
 void UserAvatar::setOptions(Options options) {
+    const bool samePicture = options.avatarUrl == m_options.avatarUrl && !m_picture.isNull();
     m_options = std::move(options);
-    m_picture = QPixmap();
+    setAccessibleName(m_options.name);
     // One extra pixel: the presence dot overlaps the circle's edge by 1.
     setFixedSize(m_options.size + 1, m_options.size + 1);
-    requestPicture();
+    // Rebuilds with the same address keep the picture they have, so nothing flickers.
+    if (!samePicture)
+        requestPicture();
     update();
 }
 
 void UserAvatar::requestPicture() {
-    disconnect(m_loadConnection);
+    m_picture = QPixmap();
     ImageLoader* loader = ImageLoader::shared();
     if (!loader || m_options.avatarUrl.isEmpty())
         return;
     const QUrl url(m_options.avatarUrl);
-    m_picture = loader->pixmap(url);
-    if (m_picture.isNull() && !loader->hasFailed(url)) {
-        m_loadConnection =
-            connect(loader, &ImageLoader::loaded, this, [this, url](const QUrl& done) {
-                if (done != url || QUrl(m_options.avatarUrl) != url)
-                    return;
-                if (ImageLoader* l = ImageLoader::shared())
-                    m_picture = l->pixmap(url);
-                update();
-            });
-    }
+    // Until the picture arrives, or when it cannot be loaded, the initial shows.
+    m_picture = loader->request(url, this, [this, url](const QPixmap& picture) {
+        if (QUrl(m_options.avatarUrl) != url)
+            return;
+        m_picture = picture;
+        update();
+    });
 }
 
 QString UserAvatar::initialFor(const QString& name, const std::optional<QString>& override) {
@@ -81,7 +86,8 @@ void UserAvatar::paintEvent(QPaintEvent*) {
         QPainterPath clip;
         clip.addEllipse(circle);
         painter.setClipPath(clip);
-        painter.drawPixmap(circle.toRect(), m_picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(circle, m_picture, coveringSource(m_picture.size()));
         painter.setClipping(false);
     } else {
         painter.setPen(Qt::NoPen);

@@ -2,14 +2,14 @@
 
 #include <QColor>
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 namespace velmio {
 
-// A user's round picture or initial, optionally with a presence dot.
+// A user's round picture or initial, optionally with a presence dot. The picture comes
+// from the shared image loader; while it loads, or when it fails, the initial shows.
 class UserAvatar : public QWidget {
     Q_OBJECT
 public:
@@ -47,7 +47,6 @@ private:
 
     Options m_options;
     QPixmap m_picture;
-    QMetaObject::Connection m_loadConnection;
 };
 
 } // namespace velmio

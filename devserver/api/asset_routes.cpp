@@ -1,6 +1,7 @@
 #include "api/asset_routes.h"
 
 #include "api/api_context.h"
+#include "api/server_pictures.h"
 #include "server/http_error.h"
 #include "store/stores.h"
 
@@ -8,32 +9,39 @@ namespace velmio::devserver {
 
 namespace {
 
-qint64 idOfSvg(const QString& file) {
-    if (!file.endsWith(QLatin1String(".svg")))
+struct PictureFile {
+    qint64 id = 0;
+    QString kind; // "svg" or "png"
+};
+
+// "<id>.svg" or "<id>.png"; anything else is not a picture of ours.
+PictureFile parseFile(const QString& file) {
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    const QString kind = dot > 0 ? file.mid(dot + 1) : QString();
+    if (kind != QLatin1String("svg") && kind != QLatin1String("png"))
         throw HttpError::notFound();
     bool ok = false;
-    const qint64 id = file.chopped(4).toLongLong(&ok);
-    if (!ok || id < 1)
+    const qint64 id = file.left(dot).toLongLong(&ok);
+    if (!ok || id < 1 || file.left(dot) != QString::number(id))
         throw HttpError::notFound();
-    return id;
+    return {id, kind};
 }
 
-HttpReply picture(qint64 id, const QString& label, bool round) {
-    static const QStringList colours = {QStringLiteral("#4f7cac"), QStringLiteral("#c0392b"),
-                                        QStringLiteral("#16a085"), QStringLiteral("#8e44ad"),
-                                        QStringLiteral("#d35400"), QStringLiteral("#2c3e50")};
-    const QString shape =
-        round ? QStringLiteral("<circle cx=\"64\" cy=\"64\" r=\"64\" fill=\"%1\"/>")
-              : QStringLiteral("<rect width=\"128\" height=\"128\" rx=\"24\" fill=\"%1\"/>");
-    const QString svg =
-        QStringLiteral(
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\""
-            " viewBox=\"0 0 128 128\">%1<text x=\"64\" y=\"82\" font-size=\"52\""
-            " font-family=\"sans-serif\" text-anchor=\"middle\" fill=\"#fff\">%2</text></svg>")
-            .arg(shape.arg(colours.at(static_cast<int>(id % colours.size()))),
-                 label.toHtmlEscaped());
-    HttpReply reply = HttpReply::bytes(svg.toUtf8(), "image/svg+xml");
+QString picturePath(const QString& folder, qint64 id, const QString& kind) {
+    if (kind.isEmpty())
+        return {};
+    return QStringLiteral("/%1/%2.%3").arg(folder).arg(id).arg(kind);
+}
+
+HttpReply pictureReply(const PictureFile& file, const QString& label,
+                       server_pictures::Shape shape) {
+    HttpReply reply =
+        file.kind == QLatin1String("svg")
+            ? HttpReply::bytes(server_pictures::svg(file.id, label, shape), "image/svg+xml")
+            : HttpReply::bytes(server_pictures::png(file.id, shape), "image/png");
     reply.addHeader("Cache-Control", "public, max-age=3600");
+    reply.addHeader("X-Content-Type-Options", "nosniff");
+    reply.addHeader("Content-Security-Policy", "sandbox");
     return reply;
 }
 
@@ -47,6 +55,14 @@ QString initialOf(const QString& name) {
 
 } // namespace
 
+QString AssetRoutes::avatarPath(const UserRecord& user) {
+    return picturePath(QStringLiteral("avatars"), user.id, user.avatar);
+}
+
+QString AssetRoutes::logoPath(const TenantRecord& tenant) {
+    return picturePath(QStringLiteral("logos"), tenant.id, tenant.logo);
+}
+
 void AssetRoutes::install(RouteTable& table) {
     table.open(QStringLiteral("GET"), QStringLiteral("/avatars/{file}"),
                [this](HttpRequest& r) { return avatar(r); });
@@ -55,19 +71,20 @@ void AssetRoutes::install(RouteTable& table) {
 }
 
 HttpReply AssetRoutes::avatar(HttpRequest& request) {
-    const qint64 id = idOfSvg(request.param(QStringLiteral("file")));
-    const auto user = context_.stores.users.byId(id);
-    if (!user)
+    const PictureFile file = parseFile(request.param(QStringLiteral("file")));
+    const auto user = context_.stores.users.byId(file.id);
+    // Only the picture the user has: no avatar, or the other kind, is not found.
+    if (!user || user->avatar != file.kind)
         throw HttpError::notFound();
-    return picture(id, initialOf(user->name), true);
+    return pictureReply(file, initialOf(user->name), server_pictures::Shape::Round);
 }
 
 HttpReply AssetRoutes::logo(HttpRequest& request) {
-    const qint64 id = idOfSvg(request.param(QStringLiteral("file")));
-    const auto tenant = context_.stores.tenants.byId(id);
-    if (!tenant)
+    const PictureFile file = parseFile(request.param(QStringLiteral("file")));
+    const auto tenant = context_.stores.tenants.byId(file.id);
+    if (!tenant || tenant->logo != file.kind)
         throw HttpError::notFound();
-    return picture(id, tenant->name.left(1), false);
+    return pictureReply(file, tenant->name.left(1), server_pictures::Shape::Square);
 }
 
 } // namespace velmio::devserver

@@ -39,7 +39,7 @@ HttpReply BroadcastAuthRoute::authorize(HttpRequest& request, const Caller& call
         {QStringLiteral("user_id"), caller.user.id},
         {QStringLiteral("user_info"),
          QJsonObject{{QStringLiteral("name"), caller.user.name},
-                     {QStringLiteral("avatar_url"), context_.url(avatarPath(caller.user.id))},
+                     {QStringLiteral("avatar_url"), RoomViews(context_).avatarUrl(caller.user)},
                      {QStringLiteral("away"), isAway(caller.user.id)}}}};
     const QString channelData =
         QString::fromUtf8(QJsonDocument(member).toJson(QJsonDocument::Compact));

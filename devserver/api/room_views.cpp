@@ -1,6 +1,7 @@
 #include "api/room_views.h"
 
 #include "api/api_context.h"
+#include "api/asset_routes.h"
 #include "api/json_compact.h"
 #include "store/stores.h"
 
@@ -19,15 +20,21 @@ QString excerpt(const QString& body) {
 
 } // namespace
 
-QString avatarPath(qint64 userId) {
-    return QStringLiteral("/avatars/%1.svg").arg(userId);
+QJsonValue RoomViews::avatarUrl(const UserRecord& user) const {
+    const QString path = AssetRoutes::avatarPath(user);
+    return path.isEmpty() ? QJsonValue() : QJsonValue(context_.url(path));
+}
+
+QJsonValue RoomViews::avatarUrlOf(qint64 userId) const {
+    const auto found = context_.stores.users.byId(userId);
+    return found ? avatarUrl(*found) : QJsonValue();
 }
 
 QJsonObject RoomViews::user(const UserRecord& user) const {
     return withoutNulls({{QStringLiteral("id"), user.id},
                          {QStringLiteral("name"), user.name},
                          {QStringLiteral("email"), textOrNull(user.email)},
-                         {QStringLiteral("avatar_url"), context_.url(avatarPath(user.id))},
+                         {QStringLiteral("avatar_url"), avatarUrl(user)},
                          {QStringLiteral("is_bot"), user.isBot},
                          {QStringLiteral("dnd_until"), textOrNull(user.dndUntil)}});
 }
@@ -36,21 +43,21 @@ QJsonObject RoomViews::userRef(qint64 userId) const {
     const auto found = context_.stores.users.byId(userId);
     return withoutNulls({{QStringLiteral("id"), userId},
                          {QStringLiteral("name"), found ? found->name : QString()},
-                         {QStringLiteral("avatar_url"), context_.url(avatarPath(userId))},
+                         {QStringLiteral("avatar_url"), found ? avatarUrl(*found) : QJsonValue()},
                          {QStringLiteral("is_bot"), found && found->isBot}});
 }
 
 QJsonArray RoomViews::tenants(qint64 userId) const {
     QJsonArray result;
     for (const TenantMembership& m : context_.stores.tenants.tenantsOf(userId)) {
-        result.append(withoutNulls(
-            QJsonObject{{QStringLiteral("code"), m.tenant.code},
-                        {QStringLiteral("name"), m.tenant.name},
-                        {QStringLiteral("role"), m.role},
-                        {QStringLiteral("logo_url"),
-                         context_.url(QStringLiteral("/logos/%1.svg").arg(m.tenant.id))},
-                        {QStringLiteral("unread_count"),
-                         context_.stores.rooms.tenantUnread(m.tenant.id, userId)}}));
+        const QString logo = AssetRoutes::logoPath(m.tenant);
+        result.append(withoutNulls(QJsonObject{
+            {QStringLiteral("code"), m.tenant.code},
+            {QStringLiteral("name"), m.tenant.name},
+            {QStringLiteral("role"), m.role},
+            {QStringLiteral("logo_url"), textOrNull(logo.isEmpty() ? logo : context_.url(logo))},
+            {QStringLiteral("unread_count"),
+             context_.stores.rooms.tenantUnread(m.tenant.id, userId)}}));
     }
     return result;
 }
@@ -94,12 +101,12 @@ QJsonObject RoomViews::room(const RoomRecord& room, qint64 userId) const {
 QJsonArray RoomViews::members(qint64 roomId) const {
     QJsonArray result;
     for (const RoomMemberRecord& m : context_.stores.rooms.members(roomId)) {
-        result.append(withoutNulls(
-            QJsonObject{{QStringLiteral("id"), m.userId},
-                        {QStringLiteral("name"), m.name},
-                        {QStringLiteral("email"), textOrNull(m.email)},
-                        {QStringLiteral("avatar_url"), context_.url(avatarPath(m.userId))},
-                        {QStringLiteral("role"), m.role}}));
+        result.append(
+            withoutNulls(QJsonObject{{QStringLiteral("id"), m.userId},
+                                     {QStringLiteral("name"), m.name},
+                                     {QStringLiteral("email"), textOrNull(m.email)},
+                                     {QStringLiteral("avatar_url"), avatarUrlOf(m.userId)},
+                                     {QStringLiteral("role"), m.role}}));
     }
     return result;
 }

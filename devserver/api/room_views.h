@@ -23,11 +23,12 @@ public:
     QJsonObject room(const RoomRecord& room, qint64 userId) const;
     QJsonArray members(qint64 roomId) const;
     QJsonObject membership(qint64 roomId, qint64 userId) const;
+    // The address of the user's picture; null for a user without one.
+    QJsonValue avatarUrl(const UserRecord& user) const;
+    QJsonValue avatarUrlOf(qint64 userId) const;
 
 private:
     ApiContext& context_;
 };
-
-QString avatarPath(qint64 userId);
 
 } // namespace velmio::devserver

@@ -61,6 +61,7 @@ HttpReply SearchRoutes::users(HttpRequest& request, const TenantCaller& caller) 
     }
     const QString includeSelf = request.queryValue(QStringLiteral("include_self"));
     const bool withSelf = includeSelf == QLatin1String("1") || includeSelf == QLatin1String("true");
+    const RoomViews views(context_);
     QJsonArray users;
     for (const TenantMember& member :
          context_.stores.tenants.searchMembers(caller.tenant.id, text, 100)) {
@@ -68,11 +69,11 @@ HttpReply SearchRoutes::users(HttpRequest& request, const TenantCaller& caller) 
             continue;
         if (excludeRoom != 0 && context_.stores.rooms.membership(excludeRoom, member.userId))
             continue;
-        users.append(
+        users.append(withoutNulls(
             QJsonObject{{QStringLiteral("id"), member.userId},
                         {QStringLiteral("name"), member.name},
                         {QStringLiteral("email"), member.email},
-                        {QStringLiteral("avatar_url"), context_.url(avatarPath(member.userId))}});
+                        {QStringLiteral("avatar_url"), views.avatarUrlOf(member.userId)}}));
         if (users.size() >= 30)
             break;
     }

@@ -1,6 +1,7 @@
 #include "live/demo_cast.h"
 
 #include "api/api_context.h"
+#include "api/asset_routes.h"
 #include "api/message_poster.h"
 #include "api/room_views.h"
 #include "server/dev_server.h"
@@ -26,8 +27,12 @@ QList<DemoActivity::User> DemoCast::users() const {
         const auto user = stores.users.byEmail(QString::fromLatin1(email));
         if (!user)
             continue;
-        DemoActivity::User actor{
-            user->id, user->name, m_server.baseUrl().toString() + avatarPath(user->id), {}};
+        const QString picture = AssetRoutes::avatarPath(*user);
+        DemoActivity::User actor{user->id,
+                                 user->name,
+                                 picture.isEmpty() ? QString()
+                                                   : m_server.baseUrl().toString() + picture,
+                                 {}};
         for (const TenantMembership& membership : stores.tenants.tenantsOf(user->id)) {
             const qint64 tenantId = membership.tenant.id;
             for (const qint64 roomId : stores.rooms.groupIdsFor(tenantId, user->id) +

@@ -1,52 +1,22 @@
 #include "seed/demo_files.h"
 
+#include "api/png_encoder.h"
+
 #include <QList>
-#include <QtEndian>
 
 namespace velmio::devserver::demo_files {
 
-namespace {
-
-quint32 crc32(const QByteArray& data) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : data) {
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray bigEndian(quint32 value) {
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray chunk(const QByteArray& type, const QByteArray& data) {
-    return bigEndian(static_cast<quint32>(data.size())) + type + data +
-           bigEndian(crc32(type + data));
-}
-
-} // namespace
-
 QByteArray png(int width, int height) {
-    QByteArray header =
-        bigEndian(static_cast<quint32>(width)) + bigEndian(static_cast<quint32>(height));
-    header += QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
     QByteArray pixels;
+    pixels.reserve(width * height * 3);
     for (int y = 0; y < height; ++y) {
-        pixels += '\0'; // filter: none
         for (int x = 0; x < width; ++x) {
             pixels += static_cast<char>(40 + 180 * x / width);
             pixels += static_cast<char>(90 + 120 * y / height);
             pixels += static_cast<char>(200);
         }
     }
-    // qCompress gives a zlib stream behind a 4-byte length, which PNG does not want.
-    const QByteArray zlib = qCompress(pixels).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) +
-           chunk("IEND", {});
+    return encodePng(width, height, pixels, false);
 }
 
 QByteArray pdf(const QByteArray& line) {

@@ -77,6 +77,21 @@ void DemoSeed::leaveUnread(qint64 roomId, qint64 userId, int unread) {
     }
 }
 
+void DemoSeed::addPictures() {
+    Stores& s = context_.stores;
+    // alice, bob, carol, dave, erin, frank: raster, vector, none, vector, raster, none.
+    const QStringList avatars = {QStringLiteral("png"), QStringLiteral("svg"), QString(),
+                                 QStringLiteral("svg"), QStringLiteral("png"), QString()};
+    const QList<DemoPerson> people = demoPeople();
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        if (const auto user = s.users.byEmail(people.at(i).email))
+            s.users.setAvatar(user->id, avatars.at(i));
+    }
+    // The first tenant has a logo, the second shows the building mark.
+    if (const auto tenant = s.tenants.byCode(QStringLiteral("velmio")))
+        s.tenants.setLogo(tenant->id, QStringLiteral("svg"));
+}
+
 bool DemoSeed::isPresent() const {
     return context_.stores.users.byEmail(demoPeople().first().email).has_value();
 }
@@ -151,6 +166,7 @@ void DemoSeed::run() {
     leaveUnread(aliceBob, alice, 2);
     leaveUnread(star, alice, 4);
     leaveUnread(general, bob, 2);
+    addPictures();
     logLine(QStringLiteral("[devserver] demo data seeded"));
 }
 

@@ -20,6 +20,10 @@ public:
     void run();
     // Whether a store holds the demo data already (its first account exists).
     bool isPresent() const;
+    // Gives some demo people and tenants a picture (SVG or PNG) and leaves the others
+    // without, so the client shows both pictures and initials. Safe to repeat: a store made
+    // before pictures existed gets them on the next start.
+    void addPictures();
 
     static constexpr const char* password = "velmio-demo";
 

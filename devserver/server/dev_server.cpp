@@ -71,17 +71,23 @@ QUrl DevServer::baseUrl() const {
 
 QUrl DevServer::start() {
     // A database file kept from an earlier run has its demo data already.
-    if (options_.seed == QLatin1String("demo") && DemoSeed(*context_).isPresent()) {
-        logLine(QStringLiteral("[devserver] demo data already present"));
-    } else if (options_.seed == QLatin1String("demo")) {
+    if (options_.seed == QLatin1String("demo")) {
+        DemoSeed seed(*context_);
+        const bool present = seed.isPresent();
         database_->begin();
         try {
-            DemoSeed(*context_).run();
+            // A store kept from an older run may lack the demo pictures; they are added again.
+            if (present)
+                seed.addPictures();
+            else
+                seed.run();
             database_->commit();
         } catch (...) {
             database_->rollback();
             throw;
         }
+        if (present)
+            logLine(QStringLiteral("[devserver] demo data already present"));
     }
     const quint16 port = frontend_->listen(QHostAddress::LocalHost, options_.port);
     if (port == 0)

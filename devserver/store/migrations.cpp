@@ -129,11 +129,20 @@ QStringList settingsAndCredentials() {
     };
 }
 
+// Which server-made picture a user or tenant has: none, an SVG or a PNG.
+QStringList pictures() {
+    return {
+        QStringLiteral("ALTER TABLE users ADD COLUMN avatar TEXT CHECK (avatar IN ('svg','png'))"),
+        QStringLiteral("ALTER TABLE tenants ADD COLUMN logo TEXT CHECK (logo IN ('svg','png'))"),
+    };
+}
+
 } // namespace
 
 const std::vector<Migration>& migrations() {
     static const std::vector<Migration> steps = {
         {1, accountsAndRooms() + messagesAndContent() + settingsAndCredentials()},
+        {2, pictures()},
     };
     return steps;
 }

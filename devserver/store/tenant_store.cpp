@@ -24,22 +24,27 @@ void TenantStore::addMember(qint64 tenantId, qint64 userId, const QString& role)
               {tenantId, userId, role});
 }
 
+void TenantStore::setLogo(qint64 tenantId, const QString& kind) {
+    sql_.exec(QStringLiteral("UPDATE tenants SET logo = ? WHERE id = ?"),
+              {nullIfEmpty(kind), tenantId});
+}
+
 std::optional<TenantRecord> TenantStore::byCode(const QString& code) const {
     const auto row =
-        sql_.one(QStringLiteral("SELECT id, code, name FROM tenants WHERE code = ?"), {code});
+        sql_.one(QStringLiteral("SELECT id, code, name, logo FROM tenants WHERE code = ?"), {code});
     if (!row)
         return std::nullopt;
     return TenantRecord{row->value(0).toLongLong(), row->value(1).toString(),
-                        row->value(2).toString()};
+                        row->value(2).toString(), row->value(3).toString()};
 }
 
 std::optional<TenantRecord> TenantStore::byId(qint64 id) const {
     const auto row =
-        sql_.one(QStringLiteral("SELECT id, code, name FROM tenants WHERE id = ?"), {id});
+        sql_.one(QStringLiteral("SELECT id, code, name, logo FROM tenants WHERE id = ?"), {id});
     if (!row)
         return std::nullopt;
     return TenantRecord{row->value(0).toLongLong(), row->value(1).toString(),
-                        row->value(2).toString()};
+                        row->value(2).toString(), row->value(3).toString()};
 }
 
 std::optional<QString> TenantStore::roleOf(qint64 tenantId, qint64 userId) const {
@@ -52,14 +57,14 @@ std::optional<QString> TenantStore::roleOf(qint64 tenantId, qint64 userId) const
 QList<TenantMembership> TenantStore::tenantsOf(qint64 userId) const {
     QSqlQuery query = sql_.exec(
         QStringLiteral(
-            "SELECT t.id, t.code, t.name, m.role FROM tenant_members m JOIN tenants t ON t.id ="
-            " m.tenant_id WHERE m.user_id = ? ORDER BY t.id"),
+            "SELECT t.id, t.code, t.name, t.logo, m.role FROM tenant_members m JOIN tenants t ON"
+            " t.id = m.tenant_id WHERE m.user_id = ? ORDER BY t.id"),
         {userId});
     QList<TenantMembership> result;
     while (query.next()) {
         result.append({TenantRecord{query.value(0).toLongLong(), query.value(1).toString(),
-                                    query.value(2).toString()},
-                       query.value(3).toString()});
+                                    query.value(2).toString(), query.value(3).toString()},
+                       query.value(4).toString()});
     }
     return result;
 }

@@ -13,6 +13,7 @@ struct TenantRecord {
     qint64 id = 0;
     QString code;
     QString name;
+    QString logo; // the kind of picture, "svg" or "png"; empty when the tenant has none
 };
 
 struct TenantMembership {
@@ -34,6 +35,8 @@ public:
 
     qint64 create(const QString& code, const QString& name, const QString& now);
     void addMember(qint64 tenantId, qint64 userId, const QString& role);
+    // "svg", "png", or empty for none.
+    void setLogo(qint64 tenantId, const QString& kind);
     std::optional<TenantRecord> byCode(const QString& code) const;
     std::optional<TenantRecord> byId(qint64 id) const;
     // The user's role in the tenant; none when the user does not belong to it.

@@ -6,11 +6,11 @@ namespace velmio::devserver {
 
 namespace {
 
-const QString columns = QStringLiteral("id, email, name, is_bot, dnd_until");
+const QString columns = QStringLiteral("id, email, name, is_bot, dnd_until, avatar");
 
 UserRecord read(const QSqlRecord& row) {
     return UserRecord{row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString(),
-                      row.value(3).toBool(), row.value(4).toString()};
+                      row.value(3).toBool(),     row.value(4).toString(), row.value(5).toString()};
 }
 
 } // namespace
@@ -54,6 +54,11 @@ QString UserStore::passwordHash(const QString& email) const {
 void UserStore::setDndUntil(qint64 userId, const QString& until) {
     sql_.exec(QStringLiteral("UPDATE users SET dnd_until = ? WHERE id = ?"),
               {nullIfEmpty(until), userId});
+}
+
+void UserStore::setAvatar(qint64 userId, const QString& kind) {
+    sql_.exec(QStringLiteral("UPDATE users SET avatar = ? WHERE id = ?"),
+              {nullIfEmpty(kind), userId});
 }
 
 } // namespace velmio::devserver

@@ -14,6 +14,7 @@ struct UserRecord {
     QString name;
     bool isBot = false;
     QString dndUntil; // empty when not set
+    QString avatar;   // the kind of picture, "svg" or "png"; empty when the user has none
 };
 
 class UserStore {
@@ -30,6 +31,8 @@ public:
     // The stored salted hash; empty for bots and unknown addresses.
     QString passwordHash(const QString& email) const;
     void setDndUntil(qint64 userId, const QString& until);
+    // "svg", "png", or empty for none.
+    void setAvatar(qint64 userId, const QString& kind);
 
 private:
     Sql& sql_;

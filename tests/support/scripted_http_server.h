@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
@@ -46,6 +47,8 @@ struct ScriptedResponse {
     QByteArray contentType = "application/json";
     bool answers = true;                // false: read the request and never answer
     std::chrono::milliseconds delay{0}; // wait this long before answering
+    // Extra header lines (Location, …).
+    QList<QPair<QByteArray, QByteArray>> headers;
 
     static ScriptedResponse json(const QJsonObject& object, int status = 200);
     static ScriptedResponse text(const QByteArray& text, int status);

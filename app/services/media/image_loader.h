@@ -1,50 +1,90 @@
 #pragma once
 
 #include <QCache>
+#include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
+#include <QSet>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace velmio {
 
-// Fetches pictures (avatars, tenant logos) once and keeps a bounded cache of them.
-// Only http and https addresses are fetched.
+// Fetches pictures (avatars, tenant logos) over http(s) and keeps a memory cache of them
+// with a bound in bytes. Pictures are decoded (SVG or any raster format) and scaled down
+// to `Limits::maxSide`, so each costs at most a fixed amount. The stored bearer token goes
+// only to the API's own origin (same scheme, host and port); such a request never follows
+// a redirect to another origin. A picture that fails or takes too long is remembered as
+// failed for a while, so views keep their initial and do not ask again on every rebuild.
+// Nothing here waits on the UI thread: callers get what the cache has and a call back.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
-    // Headers added to every picture request (the bearer token, for example).
-    using HeaderProvider = std::function<QList<QPair<QByteArray, QByteArray>>()>;
+    using TokenSource = std::function<QCoro::Task<std::optional<QString>>()>;
+    using Delivery = std::function<void(const QPixmap&)>;
 
-    explicit ImageLoader(QObject* parent = nullptr);
+    struct Limits {
+        qint64 cacheBytes = 32 * 1024 * 1024;
+        qint64 maxDownloadBytes = 8 * 1024 * 1024;
+        int maxSide = 256; // avatars and logos are drawn at most 80 pixels wide, twice for HiDPI
+        std::chrono::milliseconds timeout{15'000};    // without any data
+        std::chrono::milliseconds retryAfter{60'000}; // a failed address is asked again
+    };
 
-    void setHeaderProvider(HeaderProvider provider) { m_headers = std::move(provider); }
+    ImageLoader(QUrl apiOrigin, TokenSource tokens, QObject* parent = nullptr);
+    ImageLoader(QUrl apiOrigin, TokenSource tokens, Limits limits, QObject* parent = nullptr);
 
-    // The loader that avatars and logos use; none until the root installs one.
+    // The loader that avatars and logos use; none until the container makes one.
     static ImageLoader* shared();
     static void setShared(ImageLoader* loader);
 
-    // The cached picture, or a null pixmap; a miss starts a fetch that ends in
-    // `loaded` or `failed`.
-    QPixmap pixmap(const QUrl& url);
-    bool hasFailed(const QUrl& url) const { return m_failed.contains(url); }
+    // The cached picture, or a null pixmap. On a miss the picture is fetched and, once
+    // decoded, handed to `deliver` while `context` lives; a failure calls nothing, so the
+    // caller keeps its fallback. A context waits once per address: asking again replaces
+    // its callback.
+    QPixmap request(const QUrl& url, QObject* context, Delivery deliver);
+    QPixmap cached(const QUrl& url) const;
+    bool isPending(const QUrl& url) const { return m_pending.contains(url); }
+    bool hasFailed(const QUrl& url) const;
+
+    bool sendsTokenTo(const QUrl& url) const;
+    qint64 cachedBytes() const { return m_cache.totalCost(); }
+    const Limits& limits() const { return m_limits; }
 
 Q_SIGNALS:
     void loaded(const QUrl& url);
     void failed(const QUrl& url);
 
 private:
-    void fetch(const QUrl& url);
+    struct Waiter {
+        QPointer<QObject> context;
+        Delivery deliver;
+    };
 
+    void wait(const QUrl& url, QObject* context, Delivery deliver);
+    QCoro::Task<> fetch(QUrl url);
+    void send(const QUrl& url, const std::optional<QString>& token);
+    void finish(const QUrl& url, QNetworkReply* reply);
+    void fail(const QUrl& url, const QString& reason);
+
+    QUrl m_apiOrigin;
+    TokenSource m_tokens;
+    Limits m_limits;
     QNetworkAccessManager* m_network;
-    HeaderProvider m_headers;
-    QCache<QUrl, QPixmap> m_cache{64 * 1024 * 1024};
-    QHash<QUrl, bool> m_pending;
-    QHash<QUrl, bool> m_failed;
+    QCache<QUrl, QPixmap> m_cache;
+    QSet<QUrl> m_pending;
+    QHash<QUrl, QList<Waiter>> m_waiters;
+    QHash<QUrl, QDeadlineTimer> m_failedUntil;
 };
 
 } // namespace velmio

@@ -1,6 +1,7 @@
 #include "shell/sidebar/sidebar_tenant_tile.h"
 
 #include "widgets/elided_label.h"
+#include "widgets/tenant_logo.h"
 #include "widgets/unread_badge.h"
 
 #include <QGridLayout>
@@ -10,7 +11,7 @@ namespace velmio {
 
 SidebarTenantTile::SidebarTenantTile(QWidget* parent)
     : QFrame(parent)
-    , m_logo(new QLabel(QStringLiteral("🏢"), this))
+    , m_logo(new TenantLogo(QString(), 32, this))
     , m_name(new ElidedLabel(QString(), this))
     , m_address(new ElidedLabel(QString(), this))
     , m_badge(new QLabel(this)) {
@@ -18,9 +19,7 @@ SidebarTenantTile::SidebarTenantTile(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(14, 8, 14, 8);
-    m_logo->setFixedSize(32, 32);
-    m_logo->setAlignment(Qt::AlignCenter);
-    m_logo->setStyleSheet(QStringLiteral("background: #2F383B; border-radius: 8px;"));
+    m_logo->setPlaceholderColor(QColor(0xFF2F383B));
     m_name->setObjectName(QStringLiteral("tenantName"));
     m_name->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
     m_address->setObjectName(QStringLiteral("tenantAddress"));
@@ -43,6 +42,7 @@ SidebarTenantTile::SidebarTenantTile(QWidget* parent)
 
 void SidebarTenantTile::setTenant(const std::optional<Tenant>& tenant, const QString& domainSuffix,
                                   qint64 otherTenantsUnread) {
+    m_logo->setLogoUrl(tenant ? tenant->logoUrl.value_or(QString()) : QString());
     static_cast<ElidedLabel*>(m_name)->setFullText(tenant ? tenant->name
                                                           : QStringLiteral("ヴェルミオ"));
     static_cast<ElidedLabel*>(m_address)->setFullText(tenant ? tenant->code + domainSuffix

@@ -10,6 +10,7 @@ class QLabel;
 
 namespace velmio {
 
+class TenantLogo;
 class UnreadBadge;
 
 // The current tenant: logo, name and address, and the switch mark with the other
@@ -28,7 +29,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QLabel* m_logo;
+    TenantLogo* m_logo;
     QLabel* m_name;
     QLabel* m_address;
     QLabel* m_badge;

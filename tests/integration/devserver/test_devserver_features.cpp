@@ -312,7 +312,7 @@ private Q_SLOTS:
     }
 
     void avatarsAreServed() {
-        const auto avatar = server.request("GET", QStringLiteral("/avatars/1.svg"));
+        const auto avatar = server.request("GET", QStringLiteral("/avatars/2.svg"));
         QCOMPARE(avatar.status, 200);
         QVERIFY(avatar.body.startsWith("<svg"));
         QCOMPARE(server.request("GET", QStringLiteral("/avatars/999.svg")).status, 404);
