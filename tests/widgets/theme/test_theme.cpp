@@ -105,6 +105,31 @@ private Q_SLOTS:
         checkPill(tile->findChild<UnreadBadge*>());
     }
 
+    // A row or tile with the keyboard focus looks different from one without.
+    void focusIsVisible() {
+        QWidget window;
+        window.resize(520, 200);
+        auto* row = new SidebarRoomRow(group(1), false, {}, &window);
+        row->setGeometry(0, 0, 260, appTheme().rowHeight);
+        Tenant tenant;
+        tenant.code = QStringLiteral("acme");
+        tenant.name = QStringLiteral("Acme");
+        tenant.unreadCount = 3; // its accent border must not hide the ring
+        auto* tile = new TenantTile(tenant, QStringLiteral(".velmio.test"), &window);
+        tile->setGeometry(0, 60, 480, 70);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (QWidget* widget : {static_cast<QWidget*>(row), static_cast<QWidget*>(tile)}) {
+            if (QWidget* focused = QApplication::focusWidget()) // activation focuses the first
+                focused->clearFocus();
+            const QImage before = widget->grab().toImage();
+            widget->setFocus(Qt::TabFocusReason);
+            QVERIFY(widget->hasFocus());
+            QVERIFY(widget->grab().toImage() != before);
+        }
+    }
+
     void everyIconIsDrawn() {
         for (int i = 0; i <= int(VectorIcon::Dot); ++i) {
             const QImage image = vectorIcon(VectorIcon(i), Qt::black, 16).pixmap(16, 16).toImage();
