@@ -9,8 +9,34 @@ class QApplication;
 
 namespace velmio {
 
-// The program's one light theme: its colours, the widget palette and the
-// application style sheet built from them.
+// Named text sizes. Each has a nominal point size on the body scale of 14; what is
+// drawn is that size at the application's text scale (see `textScale`).
+enum class TextRole {
+    Micro,    // 10: version footer
+    Caption,  // 11: section headers, addresses, e-mail, unread pills
+    Small,    // 12: secondary lines
+    Label,    // 13: hints
+    Body,     // 14: the application font
+    Title,    // 18: screen and card titles
+    Heading,  // 20: welcome title
+    Headline, // 22: the product name
+    Display,  // 48: large illustrations drawn as text
+};
+
+// The dark palette of the desktop sidebar.
+struct SidebarPalette {
+    QColor background{0xFF1A1F21};
+    QColor raised{0xFF2A3234};   // the search field, the scroll bar's handle
+    QColor selected{0xFF2F383B}; // the selected row, a highlighted link, a hovered button
+    QColor lifted{0xFF2A3142};   // a group row while it is dragged
+    QColor strongText{Qt::white};
+    QColor text{0xFFB8C2C5};
+    QColor secondaryText{0xFF8A9A9E};
+    QColor dimText{0xFF5C6E72};
+};
+
+// The program's one light theme: its colours and sizes, the widget palette and the
+// style sheets built from them. Widgets take colours and sizes from here by name.
 struct AppTheme {
     QColor primary{0xFF3A4649};
     QColor accent{0xFFC59B49};
@@ -23,29 +49,58 @@ struct AppTheme {
     QColor navigationSelected{0xFF815F26};
     QColor navigationOther{0xFF5C6E72};
     QColor snackBar{0xFF2A3234};
+    QColor onSnackBar{Qt::white};
     QColor divider{0xFFE3E8EA};
     QColor inputBorder{0xFFCAD2D5};
     QColor hint{0xFF7C8B90};
     QColor error{0xFFDC2626};
+    QColor unread{0xFFDC2626}; // unread pills and update dots
+    QColor onUnread{Qt::white};
+    QColor unreadTint{0xFFFBF6EA}; // a tenant row with unread messages
+    QColor logoBackground{0xFFEEF1F2};
+    QColor focusRing{0xFFC59B49};
+    SidebarPalette sidebar;
 
     int cardRadius = 14;
+    int tileRadius = 12;
     int controlRadius = 10;
+    int fieldRadius = 8;
+    int rowRadius = 6;
+    int focusRingWidth = 2;
+    int scrollBarWidth = 8;
+    int rowHeight = 32;
+    int iconSize = 16;
 
     QPalette palette() const;
+    // The application's style sheet.
     QString styleSheet() const;
+    // The sidebar's own style sheet; it is set on the sidebar, whose children it styles.
+    QString sidebarStyleSheet() const;
+
+    // The application font at the size of `role`.
+    QFont font(TextRole role, QFont::Weight weight = QFont::Normal) const;
+    static qreal nominalSize(TextRole role);
 };
 
 AppTheme buildAppTheme();
 
-// Every text is drawn at 15/14 of its nominal size; a larger or smaller system
-// font scales all texts in the same proportion, because the application font is
-// the system font scaled the same way.
+// The theme in force: the one last applied, else the built one.
+const AppTheme& appTheme();
+
+// Every text is drawn at 15/14 of its nominal size: the application font (the body
+// text, nominal 14) is the system font scaled by this factor and every other size is
+// a proportion of it, so a larger or smaller system font scales all texts alike.
 inline constexpr qreal textScale = 15.0 / 14.0;
+inline constexpr qreal bodyPoints = 14.0;
+
+// The sidebar's fixed width in logical pixels.
+inline constexpr int sidebarWidth = 260;
 
 // The application font scaled for text of the given nominal point size.
 QFont scaledFont(qreal nominalPoints, QFont::Weight weight = QFont::Normal);
 
-// Applies palette, style sheet and the text scale to the whole application.
+// Applies palette, style sheet and the text scale to the whole application. Applying
+// it again does not compound the scale.
 void applyAppTheme(QApplication& application, const AppTheme& theme);
 
 } // namespace velmio

@@ -1,5 +1,7 @@
 #include "widgets/toast.h"
 
+#include "theme/app_theme.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,10 +18,14 @@ Toast::Toast(QWidget* window, const QString& text, std::optional<Action> action)
     : QFrame(window) {
     setObjectName(QLatin1String(toastName));
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("#velmioToast { background: #2A3234; border-radius: 8px; }"
-                                 "#velmioToast QLabel { color: white; }"
-                                 "#velmioToast QPushButton { color: #C59B49; border: none;"
-                                 " background: transparent; font-weight: 600; }"));
+    const AppTheme& theme = appTheme();
+    setStyleSheet(QStringLiteral("#velmioToast { background: %1; border-radius: %2px; }"
+                                 "#velmioToast QLabel { color: %3; }"
+                                 "#velmioToast QPushButton { color: %4; border: none;"
+                                 " background: transparent; font-weight: 600; }")
+                      .arg(theme.snackBar.name())
+                      .arg(theme.fieldRadius)
+                      .arg(theme.onSnackBar.name(), theme.accent.name()));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 10, 10);
     auto* label = new QLabel(text, this);

@@ -9,10 +9,15 @@
 #include "screens/tenant_select/tenant_tile.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/token_storage.h"
+#include "theme/app_theme.h"
+#include "theme/vector_icon.h"
+#include "widgets/focus_when_shown.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,7 +33,9 @@ TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* 
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
-    , m_list(new QVBoxLayout) {
+    , m_list(new QVBoxLayout)
+    , m_footer(new QVBoxLayout) {
+    const AppTheme& theme = appTheme();
     setObjectName(QStringLiteral("TenantSelectScreen"));
     auto* outer = new QVBoxLayout(this);
     auto* card = new QFrame(this);
@@ -39,10 +46,12 @@ TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* 
     layout->setContentsMargins(28, 28, 28, 28);
     auto* logo = new QLabel(QStringLiteral("ヴェルミオ"), card);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800; color: #3A4649;"));
+    logo->setFont(theme.font(TextRole::Headline, QFont::ExtraBold));
+    logo->setProperty("role", QStringLiteral("brand"));
     auto* title = new QLabel(QStringLiteral("テナント選択"), card);
+    title->setObjectName(QStringLiteral("tenantSelectTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    title->setFont(theme.font(TextRole::Title, QFont::Bold));
     auto* subtitle = new QLabel(QStringLiteral("ログインするテナントを選択してください"), card);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setProperty("role", QStringLiteral("muted"));
@@ -52,14 +61,9 @@ TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* 
     m_list->setSpacing(8);
     layout->addLayout(m_list);
 
-    auto* logoutButton = new QPushButton(QStringLiteral("⎋  ログアウト"), this);
-    logoutButton->setObjectName(QStringLiteral("tenantLogoutButton"));
-    logoutButton->setProperty("role", QStringLiteral("text"));
-    connect(logoutButton, &QPushButton::clicked, this, [this] { fireAndForget(logout(), log); });
-
     outer->addStretch();
     outer->addWidget(card, 0, Qt::AlignHCenter);
-    outer->addWidget(logoutButton, 0, Qt::AlignHCenter);
+    outer->addLayout(m_footer);
     outer->addStretch();
 
     connect(&m_container.read(authStateProvider), &AuthStateNotifier::changed, this,
@@ -70,13 +74,30 @@ TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* 
 }
 
 void TenantSelectScreen::rebuild() {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
+    // A refresh redraws the rows: the focused tenant keeps the focus.
+    // Hiding a focused row hands the focus on to the next one: look first, then hide.
+    QString focusedCode;
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* tile = qobject_cast<TenantTile*>(focused); tile && isAncestorOf(tile))
+        focusedCode = tile->code();
+    const bool logoutFocused = focused && focused == m_logoutButton;
+    for (QVBoxLayout* layout : {m_list, m_footer}) {
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            if (QWidget* widget = item->widget()) {
+                widget->hide();
+                widget->deleteLater();
+            }
+            delete item;
         }
-        delete item;
     }
+    // Tab follows the order in which widgets are made: the tenants first, in their order,
+    // then sign-out, made anew after them on every redraw.
+    const auto addLogout = qScopeGuard([this, logoutFocused] {
+        m_logoutButton = makeLogoutButton();
+        m_footer->addWidget(m_logoutButton, 0, Qt::AlignHCenter);
+        if (logoutFocused)
+            focusWhenShown(m_logoutButton);
+    });
     const AuthSnapshot snapshot = m_container.read(authStateProvider).snapshot();
     if (snapshot.tenants.isEmpty()) {
         auto* empty = new QLabel(QStringLiteral("所属するテナントがありません"), this);
@@ -92,7 +113,21 @@ void TenantSelectScreen::rebuild() {
         auto* tile = new TenantTile(tenant, suffix, this);
         connect(tile, &TenantTile::chosen, this, &TenantSelectScreen::choose);
         m_list->addWidget(tile);
+        if (tenant.code == focusedCode)
+            focusWhenShown(tile);
     }
+}
+
+QPushButton* TenantSelectScreen::makeLogoutButton() {
+    const AppTheme& theme = appTheme();
+    auto* button = new QPushButton(QStringLiteral("ログアウト"), this);
+    button->setObjectName(QStringLiteral("tenantLogoutButton"));
+    button->setProperty("role", QStringLiteral("text"));
+    button->setIcon(vectorIcon(VectorIcon::Logout, theme.textButton, theme.iconSize));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(true); // Enter signs out like Space does
+    connect(button, &QPushButton::clicked, this, [this] { fireAndForget(logout(), log); });
+    return button;
 }
 
 QCoro::Task<> TenantSelectScreen::refresh() {

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace velmio {
@@ -21,6 +22,7 @@ public:
 
 private:
     void rebuild();
+    QPushButton* makeLogoutButton();
     QCoro::Task<> refresh();
     QCoro::Task<> chooseTenant(QString code);
     QCoro::Task<> logout();
@@ -28,6 +30,8 @@ private:
     ProviderContainer& m_container;
     AppRouter* m_router;
     QVBoxLayout* m_list;
+    QVBoxLayout* m_footer;
+    QPushButton* m_logoutButton = nullptr;
 };
 
 } // namespace velmio

@@ -2,11 +2,14 @@
 
 #include "shell/sidebar/sidebar_room_row.h"
 #include "shell/sidebar/sidebar_rules.h"
+#include "theme/app_theme.h"
+#include "widgets/focus_when_shown.h"
+#include "widgets/icon_view.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -40,28 +43,42 @@ void GroupListReorderable::moveItem(int from, int to) {
 void GroupListReorderable::rebuild() {
     if (m_dragFrom >= 0)
         return; // a drag in progress keeps its rows; the next rebuild catches up
+    // The keyboard user keeps their place: the row of the focused room takes the focus.
+    // Hiding a focused row hands the focus on to the next one: look first, then hide.
+    std::optional<qint64> focused;
+    for (auto* row : std::as_const(m_rows)) {
+        if (row->hasFocus())
+            focused = row->roomId();
+    }
     for (auto* row : std::as_const(m_rows)) {
         row->hide();
         row->deleteLater();
     }
     m_rows.clear();
+    SidebarRoomRow* focusRow = nullptr;
     for (const auto& room : std::as_const(m_items)) {
         auto* row = new SidebarRoomRow(room, m_selected == room.id, {}, this);
-        connect(row, &SidebarRoomRow::clicked, this, &GroupListReorderable::roomClicked);
+        row->setAccessibleDescription((row->isSelected() ? QStringLiteral("表示中、") : QString()) +
+                                      QStringLiteral("Alt+上下キーで並べ替え"));
+        connect(row, &SidebarRoomRow::opened, this, &GroupListReorderable::roomClicked);
         makeHandle(row);
         row->installEventFilter(this);
         layout()->addWidget(row);
         m_rows.append(row);
+        if (focused == room.id)
+            focusRow = row;
     }
+    Q_EMIT rowsRebuilt();
+    if (focusRow)
+        focusWhenShown(focusRow);
 }
 
 QWidget* GroupListReorderable::makeHandle(SidebarRoomRow* row) {
-    auto* handle = new QLabel(QStringLiteral("⠿"), row);
+    auto* handle = new IconView(VectorIcon::DragHandle, appTheme().sidebar.secondaryText, 14, row);
     handle->setObjectName(QStringLiteral("dragHandle"));
+    handle->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     handle->setCursor(Qt::OpenHandCursor);
-    handle->setStyleSheet(QStringLiteral("color: #8A9A9E;"));
-    handle->setGeometry(0, 0, 14, row->height());
-    handle->setAlignment(Qt::AlignCenter);
+    handle->move(0, (row->height() - handle->height()) / 2);
     auto* opacity = new QGraphicsOpacityEffect(handle);
     opacity->setOpacity(0.0);
     handle->setGraphicsEffect(opacity);
@@ -92,9 +109,17 @@ void GroupListReorderable::lift(SidebarRoomRow* row, bool lifted) {
 }
 
 bool GroupListReorderable::eventFilter(QObject* watched, QEvent* event) {
-    auto* row = qobject_cast<SidebarRoomRow*>(watched);
-    if (row && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
-        if (auto* handle = row->findChild<QLabel*>(QStringLiteral("dragHandle"))) {
+    if (auto* row = qobject_cast<SidebarRoomRow*>(watched))
+        return handleRowEvent(row, event);
+    auto* handle = qobject_cast<IconView*>(watched);
+    if (handle && handle->objectName() == QLatin1String("dragHandle"))
+        return handleDragEvent(handle, event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool GroupListReorderable::handleRowEvent(SidebarRoomRow* row, QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        if (auto* handle = row->findChild<IconView*>(QStringLiteral("dragHandle"))) {
             auto* fade = new QPropertyAnimation(handle->graphicsEffect(), "opacity", handle);
             fade->setDuration(100);
             fade->setEndValue(event->type() == QEvent::Enter ? 0.85 : 0.0);
@@ -102,9 +127,21 @@ bool GroupListReorderable::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    auto* handle = qobject_cast<QLabel*>(watched);
-    if (!handle || handle->objectName() != QLatin1String("dragHandle"))
-        return QWidget::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::AltModifier) ||
+        (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down))
+        return false;
+    const int from = int(m_rows.indexOf(row));
+    // Up: before the previous row; down: before the row after the next one.
+    const int to = key->key() == Qt::Key_Up ? from - 1 : from + 2;
+    if (from >= 0 && to >= 0 && to <= m_rows.size())
+        moveItem(from, to);
+    return true;
+}
+
+bool GroupListReorderable::handleDragEvent(QWidget* handle, QEvent* event) {
     auto* handleRow = qobject_cast<SidebarRoomRow*>(handle->parentWidget());
     const int y = [&] {
         if (auto* mouse = dynamic_cast<QMouseEvent*>(event))

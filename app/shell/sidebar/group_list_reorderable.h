@@ -12,9 +12,9 @@ namespace velmio {
 
 class SidebarRoomRow;
 
-// A list of group rooms the user orders by dragging a row's handle. It keeps its
-// own copy of the rooms, so the user's order survives list reloads that bring
-// the same rooms.
+// A list of group rooms the user orders by dragging a row's handle, or from the
+// keyboard with Alt+Up and Alt+Down on a row. It keeps its own copy of the rooms, so
+// the user's order survives list reloads that bring the same rooms.
 class GroupListReorderable : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +30,8 @@ public:
 Q_SIGNALS:
     void reordered(const QList<qint64>& orderedIds);
     void roomClicked(qint64 roomId);
+    // The rows were made anew (their tab order needs setting again).
+    void rowsRebuilt();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +41,8 @@ private:
     QWidget* makeHandle(SidebarRoomRow* row);
     int dropIndexAt(int y) const;
     void lift(SidebarRoomRow* row, bool lifted);
+    bool handleRowEvent(SidebarRoomRow* row, QEvent* event);
+    bool handleDragEvent(QWidget* handle, QEvent* event);
 
     QList<Room> m_items;
     QList<SidebarRoomRow*> m_rows;

@@ -1,59 +1,68 @@
 #include "shell/sidebar/sidebar_link_row.h"
 
+#include "theme/app_theme.h"
+#include "widgets/icon_view.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace velmio {
 
-SidebarLinkRow::SidebarLinkRow(const QString& icon, const QString& label, QWidget* parent)
-    : QWidget(parent)
-    , m_dot(new QLabel(this)) {
-    setCursor(Qt::PointingHandCursor);
-    setFixedHeight(32);
+SidebarLinkRow::SidebarLinkRow(VectorIcon icon, const QString& label, QWidget* parent)
+    : PressableRow(parent) {
+    const AppTheme& theme = appTheme();
+    m_dot = new IconView(VectorIcon::Dot, theme.unread, 8, this);
+    setText(label);
+    setAccessibleName(label);
+    setFixedHeight(theme.rowHeight);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 2, 14, 2);
-    auto* iconLabel = new QLabel(icon, this);
-    iconLabel->setFixedWidth(18);
+    layout->setSpacing(8);
+    auto* iconView = new IconView(icon, theme.sidebar.text, theme.iconSize, this);
+    iconView->setObjectName(QStringLiteral("linkIcon"));
     auto* text = new QLabel(label, this);
-    text->setStyleSheet(QStringLiteral("color: #B8C2C5;"));
     m_dot->setObjectName(QStringLiteral("updateDot"));
-    m_dot->setFixedSize(8, 8);
-    m_dot->setStyleSheet(QStringLiteral("background: #DC2626; border-radius: 4px;"));
     m_dot->hide();
-    layout->addWidget(iconLabel);
+    layout->addWidget(iconView);
     layout->addWidget(text, 1);
     layout->addWidget(m_dot);
 }
 
 void SidebarLinkRow::setHighlighted(bool highlighted) {
     m_highlighted = highlighted;
+    describe();
     update();
 }
 
-void SidebarLinkRow::setDot(bool visible) {
+void SidebarLinkRow::setDot(bool visible, const QString& meaning) {
     m_dot->setVisible(visible);
+    m_dotMeaning = meaning;
+    describe();
 }
 
 bool SidebarLinkRow::hasDot() const {
     return !m_dot->isHidden();
 }
 
-void SidebarLinkRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT clicked();
-    QWidget::mouseReleaseEvent(event);
+void SidebarLinkRow::describe() {
+    QStringList parts;
+    if (m_highlighted)
+        parts << QStringLiteral("表示中");
+    if (hasDot() && !m_dotMeaning.isEmpty())
+        parts << m_dotMeaning;
+    const QString description = parts.join(QStringLiteral("、"));
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
 }
 
-void SidebarLinkRow::paintEvent(QPaintEvent*) {
+void SidebarLinkRow::paintRow(QPainter& painter) {
     if (!m_highlighted)
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const AppTheme& theme = appTheme();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xFF2F383B));
-    painter.drawRoundedRect(rect().adjusted(6, 1, -6, -1), 6, 6);
+    painter.setBrush(theme.sidebar.selected);
+    painter.drawRoundedRect(rect().adjusted(6, 1, -6, -1), theme.rowRadius, theme.rowRadius);
 }
 
 } // namespace velmio

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "theme/vector_icon.h"
+#include "widgets/pressable_row.h"
 
 class QLabel;
 
@@ -8,23 +9,24 @@ namespace velmio {
 
 // A link of the sidebar ("通知設定", "バージョン確認"), highlighted on its route,
 // optionally with a red dot.
-class SidebarLinkRow : public QWidget {
+class SidebarLinkRow : public PressableRow {
     Q_OBJECT
 public:
-    SidebarLinkRow(const QString& icon, const QString& label, QWidget* parent = nullptr);
+    SidebarLinkRow(VectorIcon icon, const QString& label, QWidget* parent = nullptr);
     void setHighlighted(bool highlighted);
-    void setDot(bool visible);
+    bool isHighlighted() const { return m_highlighted; }
+    // The dot says that there is something new; `meaning` is what a screen reader says for it.
+    void setDot(bool visible, const QString& meaning = {});
     bool hasDot() const;
 
-Q_SIGNALS:
-    void clicked();
-
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void paintRow(QPainter& painter) override;
 
 private:
-    QLabel* m_dot;
+    void describe();
+
+    QWidget* m_dot = nullptr;
+    QString m_dotMeaning;
     bool m_highlighted = false;
 };
 

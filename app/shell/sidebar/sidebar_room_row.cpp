@@ -1,62 +1,62 @@
 #include "shell/sidebar/sidebar_room_row.h"
 
+#include "theme/app_theme.h"
 #include "widgets/elided_label.h"
+#include "widgets/icon_view.h"
 #include "widgets/unread_badge.h"
 #include "widgets/user_avatar.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace velmio {
 
-namespace {
-const QColor sidebarBackground{0xFF1A1F21};
-const QColor selectedBackground{0xFF2F383B};
-} // namespace
-
 SidebarRoomRow::SidebarRoomRow(const Room& room, bool selected, Presence presence, QWidget* parent)
-    : QWidget(parent)
+    : PressableRow(parent)
     , m_roomId(room.id)
     , m_selected(selected) {
+    const AppTheme& theme = appTheme();
     setObjectName(QStringLiteral("roomRow-%1").arg(room.id));
-    setCursor(Qt::PointingHandCursor);
-    setFixedHeight(32);
+    setAccessibleName(spokenName(room, presence));
+    setAccessibleDescription(selected ? QStringLiteral("表示中") : QString());
+    setFixedHeight(theme.rowHeight);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 2, 10, 2);
     layout->setSpacing(8);
     layout->addWidget(leadingMark(room, presence));
 
     const bool emphasis = selected || room.unreadCount > 0;
-    QString colour = emphasis ? QStringLiteral("white") : QStringLiteral("#B8C2C5");
-    if (room.isMuted())
-        colour = QStringLiteral("#5C6E72");
     auto* name = new ElidedLabel(room.displayName(), this);
     name->setObjectName(QStringLiteral("roomName"));
-    name->setStyleSheet(QStringLiteral("color: %1; font-weight: %2;")
-                            .arg(colour, emphasis ? QStringLiteral("700") : QStringLiteral("500")));
+    name->setFont(theme.font(TextRole::Body, emphasis ? QFont::Bold : QFont::Medium));
+    // A muted room stays dim even when it has news.
+    name->setProperty("tone", room.isMuted() ? QStringLiteral("dim")
+                              : emphasis     ? QStringLiteral("strong")
+                                             : QString());
     layout->addWidget(name, 1);
     if (room.isMuted()) {
-        auto* bell = new QLabel(QStringLiteral("🔕"), this);
+        auto* bell = new IconView(VectorIcon::BellOff, theme.sidebar.dimText, 14, this);
         bell->setObjectName(QStringLiteral("mutedMark"));
         layout->addWidget(bell);
     }
     if (room.favoritedAt) {
-        auto* star = new QLabel(QStringLiteral("★"), this);
+        auto* star = new IconView(VectorIcon::Star, theme.accent, 14, this);
         star->setObjectName(QStringLiteral("favouriteMark"));
-        star->setStyleSheet(QStringLiteral("color: #C59B49;"));
         layout->addWidget(star);
     }
     if (pillVisible(room, selected))
         layout->addWidget(new UnreadBadge(room.unreadCount, this));
+    connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT opened(m_roomId); });
 }
 
 QWidget* SidebarRoomRow::leadingMark(const Room& room, Presence presence) {
+    const AppTheme& theme = appTheme();
     if (!room.isDmFamily()) {
         auto* hash = new QLabel(QStringLiteral("#"), this);
         hash->setFixedWidth(18);
         hash->setAlignment(Qt::AlignCenter);
-        hash->setStyleSheet(QStringLiteral("color: #8A9A9E; font-weight: 700;"));
+        hash->setFont(theme.font(TextRole::Body, QFont::Bold));
+        hash->setProperty("tone", QStringLiteral("secondary"));
         return hash;
     }
     const bool oneToOne = !room.isGroupDm();
@@ -67,7 +67,7 @@ QWidget* SidebarRoomRow::leadingMark(const Room& room, Presence presence) {
     options.size = 18;
     options.online = oneToOne && presence.online;
     options.away = oneToOne && presence.online && presence.away;
-    options.ringColor = sidebarBackground;
+    options.ringColor = theme.sidebar.background;
     auto* avatar = new UserAvatar(options, this);
     avatar->setObjectName(QStringLiteral("dmAvatar"));
     return avatar;
@@ -77,24 +77,31 @@ bool SidebarRoomRow::pillVisible(const Room& room, bool selected) {
     return room.unreadCount > 0 && !selected && !room.isMuted();
 }
 
+QString SidebarRoomRow::spokenName(const Room& room, Presence presence) {
+    QStringList parts{room.displayName()};
+    if (room.isDmFamily() && !room.isGroupDm() && presence.online)
+        parts << (presence.away ? QStringLiteral("離席中") : QStringLiteral("オンライン"));
+    if (room.unreadCount > 0)
+        parts << UnreadBadge::spokenText(room.unreadCount);
+    if (room.isMuted())
+        parts << QStringLiteral("通知オフ");
+    if (room.favoritedAt)
+        parts << QStringLiteral("お気に入り");
+    return parts.join(QStringLiteral("、"));
+}
+
 bool SidebarRoomRow::showsUnreadPill() const {
     return findChild<UnreadBadge*>() != nullptr;
 }
 
-void SidebarRoomRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked(m_roomId);
-    QWidget::mouseReleaseEvent(event);
-}
-
-void SidebarRoomRow::paintEvent(QPaintEvent*) {
-    if (!m_selected && !property("lifted").toBool())
+void SidebarRoomRow::paintRow(QPainter& painter) {
+    const bool lifted = property("lifted").toBool();
+    if (!m_selected && !lifted)
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const AppTheme& theme = appTheme();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(property("lifted").toBool() ? QColor(0xFF2A3142) : selectedBackground);
-    painter.drawRoundedRect(rect().adjusted(6, 1, -6, -1), 6, 6);
+    painter.setBrush(lifted ? theme.sidebar.lifted : theme.sidebar.selected);
+    painter.drawRoundedRect(rect().adjusted(6, 1, -6, -1), theme.rowRadius, theme.rowRadius);
 }
 
 } // namespace velmio

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "models/room.h"
-
-#include <QWidget>
+#include "widgets/pressable_row.h"
 
 namespace velmio {
 
 // One room of the sidebar: a group ("#") or a DM (its avatar with presence),
 // with its name, mute and favourite marks and the unread pill.
-class SidebarRoomRow : public QWidget {
+class SidebarRoomRow : public PressableRow {
     Q_OBJECT
 public:
     struct Presence {
@@ -19,17 +18,19 @@ public:
     SidebarRoomRow(const Room& room, bool selected, Presence presence, QWidget* parent = nullptr);
 
     qint64 roomId() const { return m_roomId; }
+    bool isSelected() const { return m_selected; }
     bool showsUnreadPill() const;
 
     // The pill is shown for unread rooms that are neither selected nor muted.
     static bool pillVisible(const Room& room, bool selected);
+    // What a screen reader says for the row: the name, then what the marks mean.
+    static QString spokenName(const Room& room, Presence presence);
 
 Q_SIGNALS:
-    void clicked(qint64 roomId);
+    void opened(qint64 roomId);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void paintRow(QPainter& painter) override;
 
 private:
     QWidget* leadingMark(const Room& room, Presence presence);

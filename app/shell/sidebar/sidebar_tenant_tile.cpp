@@ -1,60 +1,91 @@
 #include "shell/sidebar/sidebar_tenant_tile.h"
 
+#include "theme/app_theme.h"
 #include "widgets/elided_label.h"
+#include "widgets/icon_button.h"
+#include "widgets/pressable_row.h"
 #include "widgets/tenant_logo.h"
 #include "widgets/unread_badge.h"
 
 #include <QGridLayout>
-#include <QMouseEvent>
+#include <QHBoxLayout>
 
 namespace velmio {
 
 SidebarTenantTile::SidebarTenantTile(QWidget* parent)
-    : QFrame(parent)
-    , m_logo(new TenantLogo(QString(), 32, this))
-    , m_name(new ElidedLabel(QString(), this))
-    , m_address(new ElidedLabel(QString(), this))
-    , m_badge(new QLabel(this)) {
+    : QWidget(parent)
+    , m_body(new PressableRow(this))
+    , m_logo(new TenantLogo(QString(), 32, m_body))
+    , m_name(new ElidedLabel(QString(), m_body))
+    , m_address(new ElidedLabel(QString(), m_body))
+    , m_switch(new IconButton(VectorIcon::Switch, appTheme().sidebar.text,
+                              QStringLiteral("テナントを切り替え"), this))
+    , m_badge(new UnreadBadge(0, this)) {
+    const AppTheme& theme = appTheme();
     setObjectName(QStringLiteral("tenantTile"));
-    setCursor(Qt::PointingHandCursor);
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(14, 8, 14, 8);
-    m_logo->setPlaceholderColor(QColor(0xFF2F383B));
+    m_body->setObjectName(QStringLiteral("tenantTileButton"));
+    m_body->setAccessibleDescription(QStringLiteral("テナントの選択を開く"));
+    m_body->setFocusShape(theme.rowRadius, QMargins(0, 0, 0, 0));
+    m_switch->setObjectName(QStringLiteral("tenantSwitch"));
+
+    m_logo->setObjectName(QStringLiteral("tenantLogo"));
+    m_logo->setPlaceholderColor(theme.sidebar.selected);
     m_name->setObjectName(QStringLiteral("tenantName"));
-    m_name->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+    m_name->setFont(theme.font(TextRole::Body, QFont::Bold));
+    m_name->setProperty("tone", QStringLiteral("strong"));
     m_address->setObjectName(QStringLiteral("tenantAddress"));
-    m_address->setStyleSheet(QStringLiteral("color: #8A9A9E; font-size: 11px;"));
-    auto* switchMark = new QLabel(QStringLiteral("⇄"), this);
-    switchMark->setStyleSheet(QStringLiteral("color: #B8C2C5;"));
+    m_address->setFont(theme.font(TextRole::Caption));
+    m_address->setProperty("tone", QStringLiteral("secondary"));
+    auto* grid = new QGridLayout(m_body);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(m_logo, 0, 0, 2, 1);
+    grid->addWidget(m_name, 0, 1);
+    grid->addWidget(m_address, 1, 1);
+    grid->setColumnStretch(1, 1);
+
     m_badge->setObjectName(QStringLiteral("otherTenantsBadge"));
-    m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setFixedHeight(16); // a pill: the radius is half the height
-    m_badge->setMinimumWidth(16);
-    m_badge->setStyleSheet(QStringLiteral("background: #DC2626; color: white; border-radius: 8px;"
-                                          " padding: 0 5px; font-size: 10px; font-weight: 700;"));
-    layout->addWidget(m_logo, 0, 0, 2, 1);
-    layout->addWidget(m_name, 0, 1);
-    layout->addWidget(m_address, 1, 1);
-    layout->addWidget(switchMark, 0, 2, 2, 1);
-    layout->addWidget(m_badge, 0, 3, 1, 1, Qt::AlignTop);
-    layout->setColumnStretch(1, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setSpacing(4);
+    layout->addWidget(m_body, 1);
+    layout->addWidget(m_switch, 0, Qt::AlignVCenter);
+    connect(m_body, &QAbstractButton::clicked, this, &SidebarTenantTile::clicked);
+    connect(m_switch, &QAbstractButton::clicked, this, &SidebarTenantTile::clicked);
 }
 
 void SidebarTenantTile::setTenant(const std::optional<Tenant>& tenant, const QString& domainSuffix,
                                   qint64 otherTenantsUnread) {
     m_logo->setLogoUrl(tenant ? tenant->logoUrl.value_or(QString()) : QString());
-    static_cast<ElidedLabel*>(m_name)->setFullText(tenant ? tenant->name
-                                                          : QStringLiteral("ヴェルミオ"));
-    static_cast<ElidedLabel*>(m_address)->setFullText(tenant ? tenant->code + domainSuffix
-                                                             : QString());
+    const QString name = tenant ? tenant->name : QStringLiteral("ヴェルミオ");
+    const QString address = tenant ? tenant->code + domainSuffix : QString();
+    m_name->setFullText(name);
+    m_address->setFullText(address);
+    const QString spoken = address.isEmpty() ? name : name + QStringLiteral("、") + address;
+    if (m_body->accessibleName() != spoken)
+        m_body->setAccessibleName(spoken);
+    const QString news = otherTenantsUnread > 0
+                             ? QStringLiteral("他のテナントに未読 %1 件").arg(otherTenantsUnread)
+                             : QString();
+    if (m_switch->accessibleDescription() != news)
+        m_switch->setAccessibleDescription(news);
+    m_badge->setCount(otherTenantsUnread);
+    m_badge->setAccessibleName(news);
     m_badge->setVisible(otherTenantsUnread > 0);
-    m_badge->setText(UnreadBadge::textFor(otherTenantsUnread));
+    placeBadge();
 }
 
-void SidebarTenantTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT clicked();
-    QFrame::mouseReleaseEvent(event);
+void SidebarTenantTile::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeBadge();
+}
+
+void SidebarTenantTile::placeBadge() {
+    // Over the switch's top-right corner, inside the tile.
+    const QRect target = m_switch->geometry();
+    const int x = std::min(target.right() - m_badge->width() / 2, width() - m_badge->width());
+    m_badge->move(x, std::max(0, target.top() - m_badge->height() / 3));
+    m_badge->raise();
 }
 
 } // namespace velmio

@@ -2,37 +2,47 @@
 
 #include "models/tenant.h"
 
-#include <QFrame>
+#include <QWidget>
 
 #include <optional>
-
-class QLabel;
 
 namespace velmio {
 
 class TenantLogo;
+class ElidedLabel;
+class IconButton;
+class PressableRow;
 class UnreadBadge;
 
-// The current tenant: logo, name and address, and the switch mark with the other
-// tenants' unread total. Clicking it opens the tenant choice.
-class SidebarTenantTile : public QFrame {
+// The current tenant: logo, name and address, and the switch with the other
+// tenants' unread total at its corner. Both the tile and its switch open the
+// tenant choice.
+class SidebarTenantTile : public QWidget {
     Q_OBJECT
 public:
     explicit SidebarTenantTile(QWidget* parent = nullptr);
     void setTenant(const std::optional<Tenant>& tenant, const QString& domainSuffix,
                    qint64 otherTenantsUnread);
 
+    PressableRow* tileButton() const { return m_body; }
+    IconButton* switchButton() const { return m_switch; }
+
 Q_SIGNALS:
     void clicked();
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class TenantLogo;
+    void placeBadge();
+
+    PressableRow* m_body;
     TenantLogo* m_logo;
-    QLabel* m_name;
-    QLabel* m_address;
-    QLabel* m_badge;
+    ElidedLabel* m_name;
+    ElidedLabel* m_address;
+    IconButton* m_switch;
+    UnreadBadge* m_badge;
 };
 
 } // namespace velmio

@@ -18,6 +18,7 @@ class SidebarUserTile : public QWidget {
 public:
     explicit SidebarUserTile(QWidget* parent = nullptr);
     void setUser(const std::optional<AppUser>& user);
+    QWidget* logoutButton() const { return m_logout; }
 
 Q_SIGNALS:
     void logoutRequested();
@@ -26,6 +27,7 @@ private:
     UserAvatar* m_avatar;
     QLabel* m_name;
     QLabel* m_email;
+    QWidget* m_logout = nullptr;
 };
 
 } // namespace velmio

@@ -7,13 +7,14 @@
 #include "shell/sidebar/sidebar_rules.h"
 #include "shell/sidebar/sidebar_tenant_tile.h"
 #include "shell/sidebar/sidebar_user_tile.h"
+#include "widgets/focus_when_shown.h"
+#include "widgets/icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace velmio {
@@ -26,6 +27,7 @@ QProgressBar* loadingRow(QWidget* parent) {
     bar->setRange(0, 0);
     bar->setFixedHeight(2);
     bar->setTextVisible(false);
+    bar->setAccessibleName(QStringLiteral("読み込み中"));
     return bar;
 }
 
@@ -39,14 +41,16 @@ SidebarView::SidebarView(QWidget* parent)
     , m_others(new GroupListReorderable(this))
     , m_dmLoading(loadingRow(this))
     , m_dmRows(new QWidget(this))
-    , m_settingsLink(new SidebarLinkRow(QStringLiteral("🔔"), QStringLiteral("通知設定"), this))
-    , m_versionLink(new SidebarLinkRow(QStringLiteral("⟳"), QStringLiteral("バージョン確認"), this))
+    , m_settingsLink(new SidebarLinkRow(VectorIcon::Bell, QStringLiteral("通知設定"), this))
+    , m_versionLink(new SidebarLinkRow(VectorIcon::Update, QStringLiteral("バージョン確認"), this))
     , m_userTile(new SidebarUserTile(this))
     , m_versionFooter(new QLabel(this)) {
     setObjectName(QStringLiteral("Sidebar"));
     setFixedWidth(width);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#Sidebar { background: #1A1F21; }"));
+    setStyleSheet(appTheme().sidebarStyleSheet());
+    m_settingsLink->setObjectName(QStringLiteral("settingsLink"));
+    m_versionLink->setObjectName(QStringLiteral("versionLink"));
     m_favourites->setObjectName(QStringLiteral("favouriteGroups"));
     m_others->setObjectName(QStringLiteral("otherGroups"));
     auto* layout = new QVBoxLayout(this);
@@ -56,7 +60,8 @@ SidebarView::SidebarView(QWidget* parent)
     layout->addWidget(buildList(), 1);
     layout->addWidget(m_userTile);
     m_versionFooter->setObjectName(QStringLiteral("versionFooter"));
-    m_versionFooter->setStyleSheet(QStringLiteral("color: #5C6E72; font-size: 10px;"));
+    m_versionFooter->setFont(appTheme().font(TextRole::Micro));
+    m_versionFooter->setProperty("tone", QStringLiteral("dim"));
     m_versionFooter->setContentsMargins(14, 0, 14, 6);
     m_versionFooter->setMinimumHeight(16);
     layout->addWidget(m_versionFooter);
@@ -70,6 +75,7 @@ SidebarView::SidebarView(QWidget* parent)
     connect(m_userTile, &SidebarUserTile::logoutRequested, this, &SidebarView::logoutRequested);
     for (auto* list : {m_favourites, m_others}) {
         connect(list, &GroupListReorderable::reordered, this, &SidebarView::reorderRequested);
+        connect(list, &GroupListReorderable::rowsRebuilt, this, &SidebarView::applyTabOrder);
         connect(list, &GroupListReorderable::roomClicked, this, [this](qint64 id) {
             Q_EMIT navigate(QStringLiteral("/rooms/") + QString::number(id));
         });
@@ -78,66 +84,84 @@ SidebarView::SidebarView(QWidget* parent)
 }
 
 QWidget* SidebarView::buildHeader() {
+    const AppTheme& theme = appTheme();
     auto* header = new QWidget(this);
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 14, 0, 6);
+    layout->setSpacing(4);
     auto* logo = new QLabel(QStringLiteral("ヴェルミオ"), header);
-    logo->setStyleSheet(QStringLiteral("color: white; font-weight: 800; padding-left: 14px;"));
+    logo->setObjectName(QStringLiteral("sidebarLogo"));
+    logo->setFont(theme.font(TextRole::Title, QFont::ExtraBold));
+    logo->setProperty("tone", QStringLiteral("strong"));
+    logo->setContentsMargins(14, 0, 14, 0);
     logo->setFixedHeight(24);
     layout->addWidget(logo);
     layout->addWidget(m_tenantTile);
-    auto* search = new QPushButton(QStringLiteral("🔍  メッセージを検索..."), header);
+    auto* search = new QPushButton(QStringLiteral("メッセージを検索..."), header);
     search->setObjectName(QStringLiteral("searchInput"));
-    search->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: #8A9A9E;"
-                                         " background: #2A3234; border: none; border-radius: 8px;"
-                                         " padding: 7px 10px; margin: 0 12px; }"));
+    search->setAccessibleName(QStringLiteral("メッセージを検索"));
+    search->setIcon(vectorIcon(VectorIcon::Search, theme.sidebar.secondaryText, theme.iconSize));
+    search->setFont(theme.font(TextRole::Label));
+    search->setCursor(Qt::PointingHandCursor);
+    search->setAutoDefault(true); // Enter opens the search like Space does
     connect(search, &QPushButton::clicked, this,
             [this] { Q_EMIT navigate(QStringLiteral("/search")); });
-    layout->addWidget(search);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(12, 0, 12, 0);
+    searchRow->addWidget(search);
+    layout->addLayout(searchRow);
+    m_search = search;
     return header;
 }
 
-QLabel* SidebarView::sectionHeader(const QString& title, const QString& objectName) {
-    auto* label = new QLabel(title, this);
+QWidget* SidebarView::sectionHeader(const QString& title, const QString& objectName,
+                                    QWidget* action) {
+    auto* row = new QWidget(this);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(14, 4, 8, 4);
+    auto* label = new QLabel(title, row);
     label->setObjectName(objectName);
-    label->setStyleSheet(QStringLiteral("color: #8A9A9E; font-size: 11px; font-weight: 700;"));
-    return label;
+    label->setFont(appTheme().font(TextRole::Caption, QFont::Bold));
+    label->setProperty("tone", QStringLiteral("secondary"));
+    rowLayout->addWidget(label, 1);
+    action->setParent(row);
+    action->setObjectName(objectName + QStringLiteral("Plus"));
+    rowLayout->addWidget(action);
+    return row;
 }
 
 QWidget* SidebarView::buildList() {
+    const AppTheme& theme = appTheme();
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sidebarScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #sidebarList { background: transparent; }"));
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("sidebarList"));
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(0);
 
-    auto addHeader = [&](const QString& title, const QString& name, auto onPlus) {
-        auto* row = new QWidget(content);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(14, 4, 8, 4);
-        rowLayout->addWidget(sectionHeader(title, name), 1);
-        auto* plus = new QToolButton(row);
-        plus->setObjectName(name + QStringLiteral("Plus"));
-        plus->setText(QStringLiteral("+"));
-        plus->setAutoRaise(true);
-        plus->setStyleSheet(QStringLiteral("color: #B8C2C5;"));
-        connect(plus, &QToolButton::clicked, this, onPlus);
-        rowLayout->addWidget(plus);
-        layout->addWidget(row);
-    };
-    addHeader(QStringLiteral("グループチャット"), QStringLiteral("groupHeader"),
-              [this] { Q_EMIT navigate(QStringLiteral("/rooms/new")); });
+    auto* groupPlus = new IconButton(VectorIcon::Plus, theme.sidebar.text,
+                                     QStringLiteral("グループチャットを作成"), content);
+    connect(groupPlus, &QToolButton::clicked, this,
+            [this] { Q_EMIT navigate(QStringLiteral("/rooms/new")); });
+    auto* dmPlus = new IconButton(VectorIcon::Plus, theme.sidebar.text,
+                                  QStringLiteral("ダイレクトメッセージを開始"), content);
+    connect(dmPlus, &QToolButton::clicked, this, [this] { Q_EMIT startDmRequested(); });
+    m_groupPlus = groupPlus;
+    m_dmPlus = dmPlus;
+
+    layout->addWidget(sectionHeader(QStringLiteral("グループチャット"),
+                                    QStringLiteral("groupHeader"), groupPlus));
     layout->addWidget(m_groupLoading);
     layout->addWidget(m_favourites);
     layout->addWidget(m_others);
     layout->addSpacing(12);
-    addHeader(QStringLiteral("ダイレクトメッセージ"), QStringLiteral("dmHeader"),
-              [this] { Q_EMIT startDmRequested(); });
+    layout->addWidget(
+        sectionHeader(QStringLiteral("ダイレクトメッセージ"), QStringLiteral("dmHeader"), dmPlus));
     layout->addWidget(m_dmLoading);
     new QVBoxLayout(m_dmRows);
     m_dmRows->layout()->setContentsMargins(0, 0, 0, 0);
@@ -168,20 +192,29 @@ void SidebarView::setState(const SidebarState& state) {
     rebuildDms();
     m_settingsLink->setHighlighted(state.location.startsWith(QLatin1String("/settings")));
     m_versionLink->setHighlighted(state.location.startsWith(QLatin1String("/version")));
-    m_versionLink->setDot(state.hasUpdate);
+    m_versionLink->setDot(state.hasUpdate, QStringLiteral("新しいバージョンがあります"));
     m_userTile->setUser(state.user);
     m_versionFooter->setText(state.version ? QStringLiteral("v") + *state.version : QString());
+    m_versionFooter->setAccessibleName(
+        state.version ? QStringLiteral("バージョン ") + *state.version : QString());
     // The start-up benchmark waits for the first paint with both lists filled in.
     setProperty("benchReady", state.rooms.has_value() && state.dms.has_value());
 }
 
 void SidebarView::rebuildDms() {
     // A row may be emitting the click that led here: let the event loop delete it.
+    // Hiding a focused row hands the focus on to the next one: look first, then hide.
+    std::optional<qint64> focused;
+    for (auto* row : std::as_const(m_dmRowList)) {
+        if (row->hasFocus())
+            focused = row->roomId();
+    }
     for (auto* row : std::as_const(m_dmRowList)) {
         row->hide();
         row->deleteLater();
     }
     m_dmRowList.clear();
+    SidebarRoomRow* focusRow = nullptr;
     const auto selected = extractRoomId(m_state.location);
     for (const auto& dm : m_state.dms.value_or(QList<Room>{})) {
         SidebarRoomRow::Presence presence;
@@ -190,12 +223,34 @@ void SidebarView::rebuildDms() {
             presence.away = m_state.away.contains(dm.partner->id);
         }
         auto* row = new SidebarRoomRow(dm, selected == dm.id, presence, m_dmRows);
-        connect(row, &SidebarRoomRow::clicked, this, [this](qint64 id) {
+        if (row->isSelected())
+            row->setAccessibleDescription(QStringLiteral("表示中"));
+        connect(row, &SidebarRoomRow::opened, this, [this](qint64 id) {
             Q_EMIT navigate(QStringLiteral("/rooms/") + QString::number(id));
         });
         m_dmRows->layout()->addWidget(row);
         m_dmRowList.append(row);
+        if (focused == dm.id)
+            focusRow = row;
     }
+    applyTabOrder();
+    // The keyboard user keeps their place across the rebuild.
+    if (focusRow)
+        focusWhenShown(focusRow);
+}
+
+void SidebarView::applyTabOrder() {
+    QList<QWidget*> order{m_tenantTile->tileButton(), m_tenantTile->switchButton(), m_search,
+                          m_groupPlus};
+    for (auto* list : {m_favourites, m_others})
+        for (auto* row : list->rows())
+            order.append(row);
+    order.append(m_dmPlus);
+    for (auto* row : std::as_const(m_dmRowList))
+        order.append(row);
+    order << m_settingsLink << m_versionLink << m_userTile->logoutButton();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 } // namespace velmio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/sidebar/sidebar_state.h"
+#include "theme/app_theme.h"
 
 #include <QWidget>
 
@@ -21,7 +22,7 @@ class SidebarUserTile;
 class SidebarView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 260;
+    static constexpr int width = sidebarWidth;
 
     explicit SidebarView(QWidget* parent = nullptr);
 
@@ -41,11 +42,16 @@ Q_SIGNALS:
 private:
     QWidget* buildHeader();
     QWidget* buildList();
-    QLabel* sectionHeader(const QString& title, const QString& objectName);
+    QWidget* sectionHeader(const QString& title, const QString& objectName, QWidget* action);
     void rebuildDms();
+    // Tab walks the sidebar top to bottom, whatever order its parts were made in.
+    void applyTabOrder();
 
     SidebarState m_state;
     SidebarTenantTile* m_tenantTile;
+    QWidget* m_search = nullptr;
+    QWidget* m_groupPlus = nullptr;
+    QWidget* m_dmPlus = nullptr;
     QProgressBar* m_groupLoading;
     GroupListReorderable* m_favourites;
     GroupListReorderable* m_others;

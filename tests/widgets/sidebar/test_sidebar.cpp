@@ -6,6 +6,7 @@
 #include "shell/sidebar/sidebar_view.h"
 #include "widgets/unread_badge.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -95,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(badge != nullptr, !pill.isEmpty());
         if (badge)
             QCOMPARE(badge->text(), pill);
-        QCOMPARE(row.findChild<QLabel*>(QStringLiteral("mutedMark")) != nullptr,
+        QCOMPARE(row.findChild<QWidget*>(QStringLiteral("mutedMark")) != nullptr,
                  notify == QLatin1String("none"));
     }
 
@@ -136,7 +137,7 @@ private Q_SLOTS:
 
         // Drag room 1's handle below room 3.
         auto rows = view.others()->rows();
-        auto* handle = rows.first()->findChild<QLabel*>(QStringLiteral("dragHandle"));
+        auto* handle = rows.first()->findChild<QWidget*>(QStringLiteral("dragHandle"));
         QVERIFY(handle);
         QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
         const QPoint below = rows.last()->geometry().bottomLeft() + QPoint(5, -2);
@@ -147,6 +148,33 @@ private Q_SLOTS:
         QCOMPARE(reorder.first().first().value<QList<qint64>>(), (QList<qint64>{2, 3, 1}));
         QCOMPARE(idsOf(view.others()->items()), (QList<qint64>{2, 3, 1}));
         QCOMPARE(idsOf(view.favourites()->items()), (QList<qint64>{9}));
+    }
+
+    // Alt+Down and Alt+Up move a group from the keyboard; the moved room keeps the focus.
+    void altArrowsReorderAndTheFocusStays() {
+        SidebarView view;
+        SidebarState state;
+        state.rooms = QList<Room>{group(1), group(2), group(3)};
+        view.setState(state);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QSignalSpy reorder(&view, &SidebarView::reorderRequested);
+        auto focusedRoom = [] {
+            auto* row = qobject_cast<SidebarRoomRow*>(QApplication::focusWidget());
+            return row ? row->roomId() : qint64(-1);
+        };
+        view.others()->rows().first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(reorder.last().first().value<QList<qint64>>(), (QList<qint64>{2, 1, 3}));
+        QTRY_COMPARE(focusedRoom(), qint64(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_COMPARE(idsOf(view.others()->items()), (QList<qint64>{2, 3, 1}));
+        QTRY_COMPARE(focusedRoom(), qint64(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier); // already last
+        QCOMPARE(reorder.size(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(idsOf(view.others()->items()), (QList<qint64>{2, 1, 3}));
     }
 
     void navigationSignals() {

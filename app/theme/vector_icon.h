@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+
+class QPainter;
+
+namespace velmio {
+
+// The program's small line icons, drawn as vectors in any colour and size, so that
+// none depends on a font having the glyph.
+enum class VectorIcon {
+    Search,
+    Bell,
+    BellOff,
+    Update,
+    Logout,
+    Plus,
+    Switch,
+    Chevron,
+    DragHandle,
+    Building,
+    Star,
+    Chat,
+    Dot,
+};
+
+// Draws `icon` into `bounds` (a square works best) in `color`.
+void paintVectorIcon(QPainter& painter, VectorIcon icon, const QRectF& bounds, const QColor& color);
+
+// `icon` as a QIcon of `size` logical pixels, sharp at the screen's pixel ratio.
+QIcon vectorIcon(VectorIcon icon, const QColor& color, int size);
+
+} // namespace velmio
