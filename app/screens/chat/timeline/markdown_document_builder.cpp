@@ -94,7 +94,8 @@ void MarkdownDocumentBuilder::enter(cmark_node* node) {
         static const int sizes[] = {20, 18, 16, 15, 14, 14};
         QTextCharFormat heading;
         heading.setFontWeight(QFont::Bold);
-        heading.setProperty(QTextFormat::FontPixelSize, sizes[qBound(1, cmark_node_get_heading_level(node), 6) - 1]);
+        heading.setProperty(QTextFormat::FontPixelSize,
+                            sizes[qBound(1, cmark_node_get_heading_level(node), 6) - 1]);
         pushFormat(heading);
         break;
     }
