@@ -266,9 +266,9 @@ QTextBlockFormat MarkdownDocumentBuilder::paragraphFormat() const {
 }
 
 QTextCharFormat MarkdownDocumentBuilder::codeFormat() const {
+    static const QStringList mono = QFontDatabase::systemFont(QFontDatabase::FixedFont).families();
     QTextCharFormat code = m_formats.back();
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    code.setFontFamilies(mono.families());
+    code.setFontFamilies(mono);
     code.setFontFixedPitch(true);
     code.setProperty(QTextFormat::FontPixelSize, m_style.codePixelSize);
     code.setForeground(m_style.code);
