@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -219,7 +220,8 @@ private Q_SLOTS:
         poll.question = QStringLiteral("昼食?");
         poll.options = {QStringLiteral("寿司"), QStringLiteral("蕎麦")};
         m.poll = poll;
-        m.attachments = {attachment(7, "report.pdf", "application/pdf")};
+        m.attachments = {
+            attachment(7, "<a href='https://x.test'>report</a>.pdf", "application/pdf")};
         show({rowOf(m)});
         QSignalSpy react(view.get(), &TimelineView::react);
         QSignalSpy vote(view.get(), &TimelineView::vote);
@@ -260,7 +262,12 @@ private Q_SLOTS:
             auto* dialog = view->findChild<AttachmentDeleteDialog*>();
             QVERIFY(dialog);
             QCOMPARE(dialog->informativeText(),
-                     QStringLiteral("「report.pdf」を削除します。 この操作は元に戻せません。"));
+                     QStringLiteral("「<a href='https://x.test'>report</a>.pdf」を削除します。 "
+                                    "この操作は元に戻せません。"));
+            auto* label = dialog->findChild<QLabel*>("qt_msgbox_informativelabel");
+            QVERIFY(label);
+            QCOMPARE(label->textFormat(), Qt::PlainText); // a file name is never markup
+            QVERIFY(!label->openExternalLinks());
             QAbstractButton* button =
                 confirm ? dialog->confirmButton()
                         : dialog->buttons().at(

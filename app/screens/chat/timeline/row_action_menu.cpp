@@ -44,7 +44,9 @@ RowActionMenu::RowActionMenu(const TimelineRow& row, RowLayout* layout, bool can
 }
 
 void RowActionMenu::addHit(QMenu* menu, const QString& label, TimelineHit hit) {
-    menu->addAction(label, this, [this, hit] { Q_EMIT chosen(hit); });
+    QString text = label;
+    text.replace(QLatin1Char('&'), QStringLiteral("&&")); // names and links are not mnemonics
+    menu->addAction(text, this, [this, hit] { Q_EMIT chosen(hit); });
 }
 
 void RowActionMenu::addActionBar(const TimelineRow& row) {

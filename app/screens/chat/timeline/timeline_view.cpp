@@ -301,6 +301,12 @@ bool TimelineView::showsActionBar(const QString& key) const {
     return m_hoverKey == key || m_selected.contains(key) || m_reactionsOpen.contains(key);
 }
 
+QRect TimelineView::barRect(int index) const {
+    QRect rect = rowRect(index);
+    rect.setTop(qMin(qMax(rect.top(), 0), rect.bottom()));
+    return rect;
+}
+
 void TimelineView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const auto& palette = TimelinePalette::standard();
@@ -330,7 +336,7 @@ void TimelineView::paintEvent(QPaintEvent*) {
             bars << i;
     }
     for (int i : bars) // over the rows, so a bar may reach into the next row
-        ActionBarLayout(rowAt(i), m_reactionsOpen.contains(rowAt(i).key()), rowRect(i))
+        ActionBarLayout(rowAt(i), m_reactionsOpen.contains(rowAt(i).key()), barRect(i))
             .paint(painter);
     releaseFarImages(top);
 }

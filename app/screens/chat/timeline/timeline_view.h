@@ -107,6 +107,8 @@ private:
     void releaseFarImages(qint64 top);
     void onImageChanged(const QUrl& url);
     bool showsActionBar(const QString& key) const;
+    // The row's rectangle cut at the viewport's top, so that its action bar stays in view.
+    QRect barRect(int index) const;
     void openRowMenu(int index, const QPoint& globalPos);
     void confirmAttachmentDeletion(qint64 messageId, const MessageAttachment& attachment);
     void moveCurrent(int index, bool reveal = true);

@@ -30,7 +30,7 @@ TimelineHit TimelineView::hitAt(const QPoint& point) {
         if (!showsActionBar(rowAt(i).key()))
             continue;
         TimelineHit hit =
-            ActionBarLayout(rowAt(i), m_reactionsOpen.contains(rowAt(i).key()), rowRect(i))
+            ActionBarLayout(rowAt(i), m_reactionsOpen.contains(rowAt(i).key()), barRect(i))
                 .hitTest(point);
         if (hit.kind != TimelineHit::Kind::None) {
             hit.row = i;
