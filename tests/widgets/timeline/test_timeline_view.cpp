@@ -162,6 +162,7 @@ private Q_SLOTS:
         QTest::newRow("picture loads above the view") << "grow above";
         QTest::newRow("row above removed") << "remove above";
         QTest::newRow("new row appended while scrolled up") << "append";
+        QTest::newRow("a click focuses the view") << "click";
     }
     void positionIsAnchored() {
         QFETCH(QString, change);
@@ -195,11 +196,23 @@ private Q_SLOTS:
             images->finish(attachmentAddress(9020), QSize(300, 300));
         } else if (change == "remove above") {
             view->removeRow(view->rowAt(3).key());
+        } else if (change == "click") {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(300, 200));
+            QVERIFY(view->hasFocus());
         } else if (change == "append") {
             view->appendRows(history(5000, 3));
             QVERIFY(!view->isRowVisible(view->rowAt(view->rowCount() - 1).key()));
         }
         QCOMPARE(view->rowRect(view->indexOf(anchor)).top(), anchorTop);
+    }
+
+    void nearTopAsksForOlderRows() {
+        show(history(1, 100));
+        QSignalSpy nearTop(view.get(), &TimelineView::nearTop);
+        scrollTo(view->verticalScrollBar()->maximum() / 2);
+        QCOMPARE(nearTop.count(), 0);
+        scrollTo(80);
+        QVERIFY(nearTop.count() >= 1);
     }
 
     void bottomFollowsNewRows() {

@@ -382,8 +382,10 @@ void TimelineView::openRowMenu(int index, const QPoint& globalPos) {
 
 void TimelineView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    // The keyboard starts from the lowest row in view; focusing never scrolls.
     if (currentRow() < 0 && rowCount() > 0)
-        moveCurrent(rowCount() - 1);
+        moveCurrent(m_offsets.indexAt(verticalScrollBar()->value() + viewport()->height() - 1),
+                    false);
     viewport()->update();
 }
 
