@@ -98,13 +98,16 @@ private Q_SLOTS:
         auto document = body("> outer\n>> inner\n\nafter");
         const QList<QTextBlock> blocks = blocksOf(*document);
         QCOMPARE(blocks.size(), 3);
-        QCOMPARE(blocks[0].blockFormat().intProperty(MarkdownDocumentBuilder::QuoteDepthProperty), 1);
-        QCOMPARE(blocks[1].blockFormat().intProperty(MarkdownDocumentBuilder::QuoteDepthProperty), 2);
+        QCOMPARE(blocks[0].blockFormat().intProperty(MarkdownDocumentBuilder::QuoteDepthProperty),
+                 1);
+        QCOMPARE(blocks[1].blockFormat().intProperty(MarkdownDocumentBuilder::QuoteDepthProperty),
+                 2);
         QVERIFY(!blocks[2].blockFormat().hasProperty(MarkdownDocumentBuilder::QuoteDepthProperty));
     }
 
     void githubExtensions() {
-        auto document = body("~~gone~~\n\n- [x] done\n- [ ] todo\n\n| a | b |\n|---|---|\n| 1 | 2 |");
+        auto document =
+            body("~~gone~~\n\n- [x] done\n- [ ] todo\n\n| a | b |\n|---|---|\n| 1 | 2 |");
         QVERIFY(formatAt(*document, "gone").fontStrikeOut());
         const QString text = document->toPlainText();
         QVERIFY2(text.contains("☑ done") && text.contains("☐ todo"), qPrintable(text));
@@ -128,8 +131,8 @@ private Q_SLOTS:
     }
 
     void quotedBodiesHaveDeadGoldLinks() {
-        auto document = MarkdownDocumentBuilder::build("[x](https://example.com)",
-                                                       MarkdownStyle::quote());
+        auto document =
+            MarkdownDocumentBuilder::build("[x](https://example.com)", MarkdownStyle::quote());
         const QTextCharFormat format = formatAt(*document, "x");
         QVERIFY(!format.isAnchor());
         QVERIFY(format.anchorHref().isEmpty());
@@ -145,7 +148,9 @@ private Q_SLOTS:
         QTest::newRow("deep lists") << QString("- ").repeated(300) + "x";
         QTest::newRow("table in a list") << "- | a |\n  |---|\n  | 1 |";
         QTest::newRow("ragged table") << "| a | b |\n|---|---|\n| 1 |\n| 1 | 2 | 3 |";
-        QTest::newRow("control characters") << QString::fromLatin1("a\x01\x02" "b\r\nc\0d", 10);
+        QTest::newRow("control characters") << QString::fromLatin1("a\x01\x02"
+                                                                   "b\r\nc\0d",
+                                                                   10);
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x";
         QTest::newRow("empty link") << "[nothing]()";
     }

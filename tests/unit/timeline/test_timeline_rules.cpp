@@ -2,6 +2,7 @@
 // who may do what.
 #include "screens/chat/timeline/attachment_kind.h"
 #include "screens/chat/timeline/message_rules.h"
+#include "screens/chat/timeline/timeline_rows.h"
 
 #include <QTest>
 
@@ -47,8 +48,8 @@ private Q_SLOTS:
         QTest::newRow("leading zeros dropped") << "@u0009" << self8 << "@u9";
         QTest::newRow("zeros to a member") << "@u007" << self8 << "@田中";
         QTest::newRow("nobody signed in") << "@u8" << std::optional<qint64>() << "@u8";
-        QTest::newRow("too long to parse") << "@u99999999999999999999" << self8
-                                           << "@u99999999999999999999";
+        QTest::newRow("too long to parse")
+            << "@u99999999999999999999" << self8 << "@u99999999999999999999";
         QTest::newRow("channel untouched") << "@channel @U7" << self8 << "@channel @U7";
         QTest::newRow("glued to text") << "a@u7b" << self8 << "a@田中b";
     }
@@ -63,15 +64,24 @@ private Q_SLOTS:
     void highlights_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("channel at start") << "@channel hi" << "**@channel** hi";
-        QTest::newRow("channel after blank") << "hi @channel" << "hi **@channel**";
-        QTest::newRow("channel after line break") << "a\n@channel" << "a\n**@channel**";
-        QTest::newRow("channel after a letter") << "x@channel" << "x@channel";
-        QTest::newRow("channel glued to a word") << "@channels" << "@channels";
-        QTest::newRow("self and member") << "@自分 @田中" << "**@自分** **@田中**";
-        QTest::newRow("no boundary on names") << "a@田中b" << "a**@田中**b";
-        QTest::newRow("prefix name wrapped first") << "@田中太郎" << "**@田中**太郎";
-        QTest::newRow("unknown mention") << "@u7" << "@u7";
+        QTest::newRow("channel at start") << "@channel hi"
+                                          << "**@channel** hi";
+        QTest::newRow("channel after blank") << "hi @channel"
+                                             << "hi **@channel**";
+        QTest::newRow("channel after line break") << "a\n@channel"
+                                                  << "a\n**@channel**";
+        QTest::newRow("channel after a letter") << "x@channel"
+                                                << "x@channel";
+        QTest::newRow("channel glued to a word") << "@channels"
+                                                 << "@channels";
+        QTest::newRow("self and member") << "@自分 @田中"
+                                         << "**@自分** **@田中**";
+        QTest::newRow("no boundary on names") << "a@田中b"
+                                              << "a**@田中**b";
+        QTest::newRow("prefix name wrapped first") << "@田中太郎"
+                                                   << "**@田中**太郎";
+        QTest::newRow("unknown mention") << "@u7"
+                                         << "@u7";
     }
     void highlights() {
         QFETCH(QString, text);
@@ -107,21 +117,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mime");
         QTest::addColumn<QString>("name");
         QTest::addColumn<AttachmentKind>("kind");
-        QTest::newRow("image mime") << "IMAGE/PNG" << "x.pdf" << AttachmentKind::Image;
-        QTest::newRow("video mime") << "video/mp4" << "a" << AttachmentKind::Video;
-        QTest::newRow("video ext") << "" << "clip.MKV" << AttachmentKind::Video;
-        QTest::newRow("audio ext") << "" << "a.flac" << AttachmentKind::Audio;
-        QTest::newRow("pdf mime") << "application/pdf" << "a" << AttachmentKind::Pdf;
-        QTest::newRow("PDF ext over octet-stream")
-            << "application/octet-stream" << "report.PDF" << AttachmentKind::Pdf;
-        QTest::newRow("archive") << "" << "a.tar.gz" << AttachmentKind::Archive;
-        QTest::newRow("spreadsheet") << "" << "a.csv" << AttachmentKind::Spreadsheet;
-        QTest::newRow("text ext") << "" << "notes.md" << AttachmentKind::Text;
-        QTest::newRow("text mime") << "text/plain; charset=utf-8" << "a" << AttachmentKind::Text;
-        QTest::newRow("code") << "text/x-script" << "run.sh" << AttachmentKind::Code;
-        QTest::newRow("text mime beats code ext") << "text/plain" << "a.json" << AttachmentKind::Text;
-        QTest::newRow("nothing") << "" << "README" << AttachmentKind::File;
-        QTest::newRow("dot at end") << "" << "file." << AttachmentKind::File;
+        QTest::newRow("image mime") << "IMAGE/PNG"
+                                    << "x.pdf" << AttachmentKind::Image;
+        QTest::newRow("video mime") << "video/mp4"
+                                    << "a" << AttachmentKind::Video;
+        QTest::newRow("video ext") << ""
+                                   << "clip.MKV" << AttachmentKind::Video;
+        QTest::newRow("audio ext") << ""
+                                   << "a.flac" << AttachmentKind::Audio;
+        QTest::newRow("pdf mime") << "application/pdf"
+                                  << "a" << AttachmentKind::Pdf;
+        QTest::newRow("PDF ext over octet-stream") << "application/octet-stream"
+                                                   << "report.PDF" << AttachmentKind::Pdf;
+        QTest::newRow("archive") << ""
+                                 << "a.tar.gz" << AttachmentKind::Archive;
+        QTest::newRow("spreadsheet") << ""
+                                     << "a.csv" << AttachmentKind::Spreadsheet;
+        QTest::newRow("text ext") << ""
+                                  << "notes.md" << AttachmentKind::Text;
+        QTest::newRow("text mime") << "text/plain; charset=utf-8"
+                                   << "a" << AttachmentKind::Text;
+        QTest::newRow("code") << "text/x-script"
+                              << "run.sh" << AttachmentKind::Code;
+        QTest::newRow("text mime beats code ext") << "text/plain"
+                                                  << "a.json" << AttachmentKind::Text;
+        QTest::newRow("nothing") << ""
+                                 << "README" << AttachmentKind::File;
+        QTest::newRow("dot at end") << ""
+                                    << "file." << AttachmentKind::File;
     }
     void kinds() {
         QFETCH(QString, mime);
@@ -166,10 +189,10 @@ private Q_SLOTS:
         QTest::newRow("today") << QDateTime(QDate(2024, 3, 7), QTime(0, 5), Qt::UTC) << "09:05";
         QTest::newRow("UTC yesterday, local today")
             << QDateTime(QDate(2024, 3, 6), QTime(15, 30), Qt::UTC) << "00:30";
-        QTest::newRow("this year") << QDateTime(QDate(2024, 1, 2), QTime(0, 5), Qt::UTC)
-                                   << "1/2 09:05";
-        QTest::newRow("other year") << QDateTime(QDate(2023, 12, 31), QTime(14, 59), Qt::UTC)
-                                    << "2023/12/31 23:59";
+        QTest::newRow("this year")
+            << QDateTime(QDate(2024, 1, 2), QTime(0, 5), Qt::UTC) << "1/2 09:05";
+        QTest::newRow("other year")
+            << QDateTime(QDate(2023, 12, 31), QTime(14, 59), Qt::UTC) << "2023/12/31 23:59";
     }
     void stamps() {
         QFETCH(QDateTime, time);
@@ -222,12 +245,48 @@ private Q_SLOTS:
         QFETCH(bool, edit);
         QFETCH(bool, remove);
         const std::optional<QList<RoomMember>> members =
-            role.isEmpty() ? std::nullopt
-                           : std::optional(QList<RoomMember>{member(5, "me", role)});
+            role.isEmpty() ? std::nullopt : std::optional(QList<RoomMember>{member(5, "me", role)});
         const auto permissions = permissionsFor(messageBy(ownMessage ? 5 : 6, bot), 5, members);
         QCOMPARE(permissions.canEdit, edit);
         QCOMPARE(permissions.canDelete, remove);
         QCOMPARE(permissions.canDeleteAttachments, ownMessage);
+    }
+
+    void dividerAndReadCounts_data() {
+        QTest::addColumn<QList<qint64>>("authors"); // messages 10, 11, 12, … by these authors
+        QTest::addColumn<qint64>("lastRead");       // 0: unknown
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("above the first unread of others")
+            << QList<qint64>{1, 1, 1} << qint64(10) << "m10 d11 m11 m12";
+        QTest::newRow("own unread messages get none")
+            << QList<qint64>{1, 5, 1} << qint64(10) << "m10 m11 m12";
+        QTest::newRow("all read") << QList<qint64>{1, 1} << qint64(11) << "m10 m11";
+        QTest::newRow("read mark unknown") << QList<qint64>{1, 1} << qint64(0) << "m10 m11";
+        QTest::newRow("everything unread") << QList<qint64>{1, 1} << qint64(3) << "d10 m10 m11";
+    }
+    void dividerAndReadCounts() {
+        QFETCH(QList<qint64>, authors);
+        QFETCH(qint64, lastRead);
+        QFETCH(QString, keys);
+        QList<ChatMessage> messages;
+        for (qsizetype i = 0; i < authors.size(); ++i) {
+            ChatMessage m = messageBy(authors[i], false);
+            m.id = 10 + i;
+            messages << m;
+        }
+        TimelineRowsInput input;
+        input.selfId = 5;
+        input.lastReadAtOpen = lastRead ? std::optional(lastRead) : std::nullopt;
+        // Member 5 (self) does not count; 6 read up to 11, 7 up to 10.
+        input.receipts = {{5, 99}, {6, 11}, {7, 10}};
+        const QList<TimelineRow> rows = buildTimelineRows(messages, input);
+        QStringList shown;
+        for (const TimelineRow& row : rows) {
+            shown << row.key();
+            if (row.message)
+                QCOMPARE(row.readCount, row.permissions.mine ? (row.messageId <= 10 ? 2 : 1) : 0);
+        }
+        QCOMPARE(shown.join(' '), keys);
     }
 };
 
