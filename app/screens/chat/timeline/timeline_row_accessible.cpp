@@ -1,0 +1,88 @@
+#include "screens/chat/timeline/timeline_row_accessible.h"
+
+#include "screens/chat/timeline/timeline_view.h"
+
+#include <QWidget>
+#include <QWindow>
+
+namespace velmio {
+
+TimelineRowAccessible::TimelineRowAccessible(TimelineView* view, QString key)
+    : m_view(view)
+    , m_key(std::move(key)) {}
+
+int TimelineRowAccessible::index() const {
+    return m_view ? m_view->indexOf(m_key) : -1;
+}
+
+bool TimelineRowAccessible::isValid() const {
+    return index() >= 0;
+}
+
+QWindow* TimelineRowAccessible::window() const {
+    return m_view ? m_view->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* TimelineRowAccessible::parent() const {
+    return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
+}
+
+QString TimelineRowAccessible::text(QAccessible::Text t) const {
+    const int i = index();
+    if (i < 0 || t != QAccessible::Name)
+        return {};
+    return m_view->layoutAt(i)->accessibleText();
+}
+
+QRect TimelineRowAccessible::rect() const {
+    const int i = index();
+    if (i < 0)
+        return {};
+    const QRect local = m_view->rowRect(i);
+    return QRect(m_view->viewport()->mapToGlobal(local.topLeft()), local.size());
+}
+
+QAccessible::State TimelineRowAccessible::state() const {
+    QAccessible::State state;
+    const int i = index();
+    if (i < 0) {
+        state.invalid = true;
+        return state;
+    }
+    state.focusable = true;
+    state.selectable = true;
+    state.focused = m_view->hasFocus() && m_view->currentRow() == i;
+    state.selected = m_view->isSelected(m_key);
+    state.offscreen = !m_view->isRowVisible(m_key);
+    return state;
+}
+
+void* TimelineRowAccessible::interface_cast(QAccessible::InterfaceType type) {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                : nullptr;
+}
+
+QStringList TimelineRowAccessible::actionNames() const {
+    return {pressAction(), showMenuAction()};
+}
+
+void TimelineRowAccessible::doAction(const QString& actionName) {
+    const int i = index();
+    if (i < 0)
+        return;
+    m_view->setCurrentRow(i);
+    if (actionName == pressAction())
+        m_view->activate({TimelineHit::Kind::Row, i});
+    else if (actionName == showMenuAction())
+        m_view->showRowMenu(i);
+}
+
+QStringList TimelineRowAccessible::keyBindingsForAction(const QString& actionName) const {
+    if (actionName == showMenuAction())
+        return {QStringLiteral("Shift+F10")};
+    if (actionName == pressAction())
+        return {QStringLiteral("Space")};
+    return {};
+}
+
+} // namespace velmio

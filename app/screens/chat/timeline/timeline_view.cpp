@@ -1,0 +1,344 @@
+#include "screens/chat/timeline/timeline_view.h"
+
+#include "screens/chat/timeline/action_bar_layout.h"
+#include "screens/chat/timeline/message_row_layout.h"
+#include "screens/chat/timeline/system_line_layout.h"
+#include "screens/chat/timeline/timeline_accessible.h"
+#include "screens/chat/timeline/timeline_palette.h"
+#include "screens/chat/timeline/unread_divider_layout.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace velmio {
+
+namespace {
+
+// Pictures of rows further than this many viewport heights from the view are released.
+constexpr int releaseDistance = 3;
+constexpr int nearTopDistance = 80;
+
+} // namespace
+
+TimelineView::TimelineView(QWidget* parent)
+    : QAbstractScrollArea(parent) {
+    TimelineAccessible::install();
+    setObjectName(QStringLiteral("timelineView"));
+    setAccessibleName(QStringLiteral("メッセージ"));
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+}
+
+TimelineView::~TimelineView() = default;
+
+void TimelineView::setContext(TimelineContext context) {
+    disconnect(m_imageReady);
+    disconnect(m_imageFailed);
+    m_context = std::move(context);
+    if (TimelineImageSource* images = m_context.images) {
+        m_imageReady =
+            connect(images, &TimelineImageSource::ready, this, &TimelineView::onImageChanged);
+        m_imageFailed =
+            connect(images, &TimelineImageSource::failed, this, &TimelineView::onImageChanged);
+    }
+    m_withImages.clear();
+    m_imageRows.clear();
+    for (Entry& entry : m_entries) {
+        entry.layout = makeEntry(entry.row).layout;
+        noteImages(entry);
+    }
+    syncLayout();
+}
+
+TimelineView::Entry TimelineView::makeEntry(const TimelineRow& row) const {
+    Entry entry{row, nullptr};
+    switch (row.kind) {
+    case TimelineRow::Kind::Message:
+        entry.layout = std::make_unique<MessageRowLayout>(row, m_context);
+        break;
+    case TimelineRow::Kind::SystemLine:
+        entry.layout = std::make_unique<SystemLineLayout>(
+            row.message ? row.message->body.value_or(QString()) : QString());
+        break;
+    case TimelineRow::Kind::UnreadDivider:
+        entry.layout = std::make_unique<UnreadDividerLayout>();
+        break;
+    }
+    return entry;
+}
+
+void TimelineView::insertEntries(int at, const QList<TimelineRow>& rows) {
+    std::vector<Entry> added;
+    std::vector<int> heights;
+    QSet<QString> keys;
+    for (const TimelineRow& row : rows) {
+        const QString key = row.key();
+        if (m_index.contains(key) || keys.contains(key) ||
+            (row.kind != TimelineRow::Kind::UnreadDivider && !row.message))
+            continue; // a row is shown once; a message row needs its message
+        keys.insert(key);
+        added.push_back(makeEntry(row));
+        noteImages(added.back());
+        heights.push_back(row.message ? MessageRowLayout::estimateHeight(*row.message) : 30);
+    }
+    m_entries.insert(m_entries.begin() + at, std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
+    m_offsets.insert(at, heights);
+    rebuildIndex();
+}
+
+void TimelineView::rebuildIndex() {
+    m_index.clear();
+    m_index.reserve(qsizetype(m_entries.size()));
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        m_index.insert(m_entries[i].row.key(), int(i));
+}
+
+void TimelineView::noteImages(const Entry& entry) {
+    const QString key = entry.row.key();
+    for (const QUrl& url : entry.layout->imageUrls())
+        m_imageRows.insert(url, key);
+}
+
+void TimelineView::setRows(const QList<TimelineRow>& rows) {
+    m_entries.clear();
+    m_imageRows.clear();
+    m_offsets.clear();
+    m_withImages.clear();
+    m_anchorKey.clear();
+    m_atBottom = true;
+    insertEntries(0, rows);
+    syncLayout();
+    TimelineAccessible::rowsReset(this);
+}
+
+void TimelineView::prependRows(const QList<TimelineRow>& rows) {
+    insertEntries(0, rows);
+    syncLayout();
+    TimelineAccessible::rowsReset(this);
+}
+
+void TimelineView::appendRows(const QList<TimelineRow>& rows) {
+    insertEntries(rowCount(), rows);
+    syncLayout();
+    TimelineAccessible::rowsReset(this);
+}
+
+void TimelineView::updateRow(const TimelineRow& row) {
+    const int index = indexOf(row.key());
+    if (index < 0 || (row.kind != TimelineRow::Kind::UnreadDivider && !row.message))
+        return;
+    m_entries[size_t(index)] = makeEntry(row);
+    noteImages(m_entries[size_t(index)]);
+    m_withImages.remove(row.key());
+    syncLayout();
+}
+
+void TimelineView::removeRow(const QString& key) {
+    const int index = indexOf(key);
+    if (index < 0)
+        return;
+    if (m_anchorKey == key) { // the next row takes the anchor's place
+        const int next = index + 1 < rowCount() ? index + 1 : index - 1;
+        m_anchorKey = next >= 0 ? rowAt(next).key() : QString();
+        m_anchorOffset = 0;
+    }
+    m_entries.erase(m_entries.begin() + index);
+    m_offsets.remove(index);
+    rebuildIndex();
+    m_selected.remove(key);
+    m_reactionsOpen.remove(key);
+    m_withImages.remove(key);
+    if (m_selectionKey == key)
+        m_selectionKey.clear();
+    if (m_focusKey == key)
+        m_focusKey = rowCount() > 0 ? rowAt(qMin(index, rowCount() - 1)).key() : QString();
+    syncLayout();
+    TimelineAccessible::rowsReset(this);
+}
+
+QRect TimelineView::rowRect(int index) const {
+    const qint64 top = m_offsets.top(index) - verticalScrollBar()->value();
+    return QRect(0, int(top), viewport()->width(), m_offsets.height(index));
+}
+
+bool TimelineView::isRowVisible(const QString& key) const {
+    const int index = indexOf(key);
+    return index >= 0 && rowRect(index).intersects(viewport()->rect());
+}
+
+qint64 TimelineView::desiredTop() const {
+    const qint64 maxTop = qMax<qint64>(0, m_offsets.total() - viewport()->height());
+    const int anchor = indexOf(m_anchorKey);
+    if (m_atBottom)
+        return maxTop;
+    if (anchor < 0)
+        return 0;
+    return std::clamp<qint64>(m_offsets.top(anchor) + m_anchorOffset, 0, maxTop);
+}
+
+void TimelineView::syncLayout() {
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    if (width <= 0 || m_entries.empty()) {
+        applyScrollBar(0);
+        return;
+    }
+    m_lastWidth = width;
+    // Measure what is in view; measuring may change what is in view, so go again until still.
+    for (int pass = 0; pass < 16; ++pass) {
+        const qint64 top = desiredTop();
+        const int first = m_offsets.indexAt(top);
+        const int last = m_offsets.indexAt(top + height);
+        bool changed = false;
+        for (int i = first; i <= last; ++i) {
+            const int measured = m_entries[size_t(i)].layout->height(width);
+            if (measured != m_offsets.height(i)) {
+                m_offsets.setHeight(i, measured);
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+    applyScrollBar(desiredTop());
+}
+
+void TimelineView::applyScrollBar(qint64 top) {
+    QScrollBar* bar = verticalScrollBar();
+    const int height = viewport()->height();
+    m_applying = true;
+    bar->setRange(0, int(qMax<qint64>(0, m_offsets.total() - height)));
+    bar->setPageStep(height);
+    bar->setSingleStep(48);
+    bar->setValue(int(top));
+    m_applying = false;
+    viewport()->update();
+}
+
+void TimelineView::noteScrolled(qint64 top) {
+    const int index = m_offsets.indexAt(top);
+    m_anchorKey = index >= 0 ? rowAt(index).key() : QString();
+    m_anchorOffset = index >= 0 ? top - m_offsets.top(index) : 0;
+    m_atBottom = top >= verticalScrollBar()->maximum() - 2;
+}
+
+void TimelineView::scrollContentsBy(int, int) {
+    if (m_applying)
+        return;
+    const int top = verticalScrollBar()->value();
+    noteScrolled(top);
+    syncLayout();
+    if (verticalScrollBar()->value() <= nearTopDistance && !m_entries.empty())
+        Q_EMIT nearTop();
+}
+
+void TimelineView::scrollToBottom() {
+    m_atBottom = true;
+    syncLayout();
+}
+
+void TimelineView::scrollToRow(const QString& key) {
+    const int index = indexOf(key);
+    if (index < 0 || viewport()->width() <= 0)
+        return;
+    const int height = m_entries[size_t(index)].layout->height(viewport()->width());
+    m_offsets.setHeight(index, height);
+    m_atBottom = false;
+    m_anchorKey = key;
+    m_anchorOffset = height / 2 - viewport()->height() / 2;
+    syncLayout();
+    noteScrolled(verticalScrollBar()->value());
+}
+
+void TimelineView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    syncLayout();
+}
+
+void TimelineView::onImageChanged(const QUrl& url) {
+    // Rows out of view are only marked: they are measured again when they come into view.
+    bool changed = false;
+    for (auto it = m_imageRows.find(url); it != m_imageRows.end() && it.key() == url; ++it) {
+        const int index = indexOf(it.value());
+        if (index >= 0) {
+            m_entries[size_t(index)].layout->invalidate();
+            changed = true;
+        }
+    }
+    if (changed)
+        syncLayout();
+}
+
+void TimelineView::releaseFarImages(qint64 top) {
+    const qint64 reach = qint64(releaseDistance) * viewport()->height();
+    for (auto it = m_withImages.begin(); it != m_withImages.end();) {
+        const int index = indexOf(*it);
+        const bool far = index < 0 ||
+                         m_offsets.top(index) + m_offsets.height(index) < top - reach ||
+                         m_offsets.top(index) > top + viewport()->height() + reach;
+        if (!far) {
+            ++it;
+            continue;
+        }
+        if (index >= 0)
+            m_entries[size_t(index)].layout->releaseImages();
+        it = m_withImages.erase(it);
+    }
+}
+
+bool TimelineView::showsActionBar(const QString& key) const {
+    const int index = indexOf(key);
+    if (index < 0 || rowAt(index).kind != TimelineRow::Kind::Message)
+        return false;
+    return m_hoverKey == key || m_selected.contains(key) || m_reactionsOpen.contains(key);
+}
+
+QRect TimelineView::barRect(int index) const {
+    QRect rect = rowRect(index);
+    rect.setTop(qMin(qMax(rect.top(), 0), rect.bottom()));
+    return rect;
+}
+
+void TimelineView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const auto& palette = TimelinePalette::standard();
+    painter.fillRect(viewport()->rect(), palette.rowBackground);
+    if (m_entries.empty())
+        return;
+    const qint64 top = verticalScrollBar()->value();
+    const int first = m_offsets.indexAt(top);
+    const int last = m_offsets.indexAt(top + viewport()->height());
+    QList<int> bars;
+    for (int i = first; i <= last; ++i) {
+        const Entry& entry = m_entries[size_t(i)];
+        const QString key = entry.row.key();
+        RowPaintState state;
+        state.hovered = m_hoverKey == key;
+        state.selected = m_selected.contains(key);
+        state.focused = hasFocus() && m_focusKey == key;
+        state.highlighted = entry.row.highlighted;
+        if (m_selectionKey == key) {
+            state.selectionStart = qMin(m_selectionAnchor, m_selectionPosition);
+            state.selectionEnd = qMax(m_selectionAnchor, m_selectionPosition);
+        }
+        entry.layout->paint(painter, rowRect(i), state);
+        if (!entry.layout->imageUrls().isEmpty())
+            m_withImages.insert(key);
+        if (showsActionBar(key))
+            bars << i;
+    }
+    for (int i : bars) // over the rows, so a bar may reach into the next row
+        ActionBarLayout(rowAt(i), m_reactionsOpen.contains(rowAt(i).key()), barRect(i))
+            .paint(painter);
+    releaseFarImages(top);
+}
+
+} // namespace velmio

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "models/message_attachment.h"
+#include "screens/chat/timeline/row_layout.h"
+#include "screens/chat/timeline/row_offsets.h"
+#include "screens/chat/timeline/timeline_context.h"
+#include "screens/chat/timeline/timeline_hit.h"
+#include "screens/chat/timeline/timeline_row.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+namespace velmio {
+
+// The chat timeline: one custom-painted, virtualised view of immutable rows, oldest at the
+// top. Each row's layout is built once when the row arrives; only the rows in view are laid
+// out and painted. The scroll position is held as a row and an offset into it, so rows
+// prepended above or a row changing height never move what the user looks at; at the bottom
+// the view follows new rows. Every action is reported as a signal; the view changes nothing.
+class TimelineView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TimelineView(QWidget* parent = nullptr);
+    ~TimelineView() override;
+
+    void setContext(TimelineContext context); // rebuilds every row's layout
+    const TimelineContext& context() const { return m_context; }
+
+    void setRows(const QList<TimelineRow>& rows); // replaces all; the view goes to the bottom
+    void prependRows(const QList<TimelineRow>& rows);
+    void appendRows(const QList<TimelineRow>& rows);
+    void updateRow(const TimelineRow& row); // the row with the same key
+    void removeRow(const QString& key);
+
+    int rowCount() const { return int(m_entries.size()); }
+    const TimelineRow& rowAt(int index) const { return m_entries[size_t(index)].row; }
+    int indexOf(const QString& key) const { return m_index.value(key, -1); }
+    RowLayout* layoutAt(int index) const { return m_entries[size_t(index)].layout.get(); }
+    // The row's rectangle in viewport coordinates (its current or estimated height).
+    QRect rowRect(int index) const;
+    bool isRowVisible(const QString& key) const;
+    bool isAtBottom() const { return m_atBottom; }
+
+    void scrollToBottom();
+    void scrollToRow(const QString& key); // centres the row
+    int currentRow() const { return indexOf(m_focusKey); }
+    void setCurrentRow(int index);
+
+    // What lies under a viewport point; TimelineHit::row is the row index.
+    TimelineHit hitAt(const QPoint& point);
+    // Carries out what a click on `hit` does (also used by the keyboard menu).
+    void activate(const TimelineHit& hit);
+    bool isReactionsOpen(const QString& key) const { return m_reactionsOpen.contains(key); }
+    bool isSelected(const QString& key) const { return m_selected.contains(key); }
+    QString selectedText() const;
+    QString hoveredKey() const { return m_hoverKey; }
+    // Opens the row's menu (the action bar's labels and the row's contents) under the row.
+    void showRowMenu(int index) { openRowMenu(index, QPoint()); }
+
+Q_SIGNALS:
+    void react(qint64 messageId, const QString& emoji);
+    void togglePin(qint64 messageId);
+    void edit(qint64 messageId);
+    void deleteMessage(qint64 messageId);
+    void quote(qint64 messageId);
+    void vote(qint64 messageId, int optionIndex);
+    void openAttachment(qint64 messageId, const velmio::MessageAttachment& attachment,
+                        const QString& kind, const QUrl& address);
+    void deleteAttachment(qint64 messageId, qint64 attachmentId);
+    void openLink(const QUrl& url);
+    void emojiPickerRequested(qint64 messageId); // the strip's add button
+    void nearTop();                              // within 80 pixels of the oldest row
+    void currentRowChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    struct Entry {
+        TimelineRow row;
+        std::unique_ptr<RowLayout> layout;
+    };
+
+    Entry makeEntry(const TimelineRow& row) const;
+    void insertEntries(int at, const QList<TimelineRow>& rows);
+    void rebuildIndex();
+    void noteImages(const Entry& entry);
+    void syncLayout();
+    qint64 desiredTop() const;
+    void applyScrollBar(qint64 top);
+    void noteScrolled(qint64 top);
+    void releaseFarImages(qint64 top);
+    void onImageChanged(const QUrl& url);
+    bool showsActionBar(const QString& key) const;
+    // The row's rectangle cut at the viewport's top, so that its action bar stays in view.
+    QRect barRect(int index) const;
+    void openRowMenu(int index, const QPoint& globalPos);
+    void confirmAttachmentDeletion(qint64 messageId, const MessageAttachment& attachment);
+    void moveCurrent(int index, bool reveal = true);
+    void setHover(const QString& key);
+    void notifyAccessibleFocus();
+
+    TimelineContext m_context;
+    std::vector<Entry> m_entries;
+    RowOffsets m_offsets;
+    QHash<QString, int> m_index;
+    QMetaObject::Connection m_imageReady;
+    QMetaObject::Connection m_imageFailed;
+
+    QString m_anchorKey; // the row at the viewport's top, and how far into it the top lies
+    qint64 m_anchorOffset = 0;
+    bool m_atBottom = true;
+    bool m_applying = false;
+    int m_lastWidth = -1;
+
+    QString m_hoverKey;
+    QString m_focusKey;
+    QSet<QString> m_selected;
+    QSet<QString> m_reactionsOpen;
+    QSet<QString> m_withImages;            // rows whose pictures were asked for
+    QMultiHash<QUrl, QString> m_imageRows; // picture → rows that show it (may hold stale keys)
+
+    QString m_selectionKey; // text selection inside one row's body
+    int m_selectionAnchor = -1;
+    int m_selectionPosition = -1;
+    bool m_selecting = false;
+    TimelineHit m_pressHit;
+};
+
+} // namespace velmio

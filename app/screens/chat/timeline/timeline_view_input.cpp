@@ -1,0 +1,397 @@
+// The timeline's pointer and keyboard handling: hit-testing, activation, selection, the menu.
+#include "screens/chat/timeline/timeline_view.h"
+
+#include "screens/chat/timeline/action_bar_layout.h"
+#include "screens/chat/timeline/attachment_delete_dialog.h"
+#include "screens/chat/timeline/attachment_kind.h"
+#include "screens/chat/timeline/message_row_layout.h"
+#include "screens/chat/timeline/row_action_menu.h"
+#include "screens/chat/timeline/timeline_accessible.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolTip>
+
+namespace velmio {
+
+TimelineHit TimelineView::hitAt(const QPoint& point) {
+    if (m_entries.empty())
+        return {};
+    const qint64 top = verticalScrollBar()->value();
+    const int first = m_offsets.indexAt(top);
+    const int last = m_offsets.indexAt(top + viewport()->height());
+    for (int i = last; i >= first; --i) { // action bars lie over the rows
+        if (!showsActionBar(rowAt(i).key()))
+            continue;
+        TimelineHit hit =
+            ActionBarLayout(rowAt(i), m_reactionsOpen.contains(rowAt(i).key()), barRect(i))
+                .hitTest(point);
+        if (hit.kind != TimelineHit::Kind::None) {
+            hit.row = i;
+            return hit;
+        }
+    }
+    const int index = m_offsets.indexAt(top + point.y());
+    const QRect rect = rowRect(index);
+    if (!rect.contains(point))
+        return {};
+    TimelineHit hit =
+        m_entries[size_t(index)].layout->hitTest(point - rect.topLeft(), rect.width());
+    hit.row = index;
+    return hit;
+}
+
+void TimelineView::activate(const TimelineHit& hit) {
+    if (hit.row < 0 || hit.row >= rowCount())
+        return;
+    const TimelineRow row = rowAt(hit.row); // a copy: a receiver may change the rows
+    const QString key = row.key();
+    const qint64 id = row.messageId;
+    using Kind = TimelineHit::Kind;
+    switch (hit.kind) {
+    case Kind::Row:
+    case Kind::BodyText:
+        if (m_selected.contains(key)) {
+            m_selected.remove(key);
+            m_reactionsOpen.remove(key);
+        } else if (row.kind == TimelineRow::Kind::Message) {
+            m_selected.insert(key);
+        }
+        break;
+    case Kind::Link:
+        if (const auto url = openableLink(hit.href))
+            Q_EMIT openLink(*url);
+        break;
+    case Kind::Chip:
+        if (row.message && hit.index < row.message->reactionSummary.size())
+            Q_EMIT react(id, row.message->reactionSummary.at(hit.index).emoji);
+        break;
+    case Kind::PollOption:
+        Q_EMIT vote(id, hit.index);
+        break;
+    case Kind::Attachment:
+        if (row.message && hit.index < row.message->attachments.size()) {
+            const MessageAttachment attachment = row.message->attachments.at(hit.index);
+            Q_EMIT openAttachment(id, attachment, attachmentKindName(attachmentKind(attachment)),
+                                  m_context.attachmentUrl ? m_context.attachmentUrl(attachment.id)
+                                                          : QUrl());
+        }
+        break;
+    case Kind::AttachmentDelete:
+        if (row.permissions.canDeleteAttachments && row.message &&
+            hit.index < row.message->attachments.size())
+            confirmAttachmentDeletion(id, row.message->attachments.at(hit.index));
+        break;
+    case Kind::Preview:
+        if (row.message && hit.index < row.message->linkPreviews.size()) {
+            if (const auto url = openableLink(row.message->linkPreviews.at(hit.index).url))
+                Q_EMIT openLink(*url);
+        }
+        break;
+    case Kind::Action:
+        switch (ActionBarLayout::Action(hit.index)) {
+        case ActionBarLayout::Action::React:
+            if (!m_reactionsOpen.remove(key))
+                m_reactionsOpen.insert(key);
+            break;
+        case ActionBarLayout::Action::Quote:
+            Q_EMIT quote(id);
+            break;
+        case ActionBarLayout::Action::Pin:
+            Q_EMIT togglePin(id);
+            break;
+        case ActionBarLayout::Action::Edit:
+            if (row.permissions.canEdit && row.permissions.mine)
+                Q_EMIT edit(id);
+            break;
+        case ActionBarLayout::Action::Delete:
+            if (row.permissions.canDelete)
+                Q_EMIT deleteMessage(id);
+            break;
+        }
+        break;
+    case Kind::QuickReaction:
+        m_reactionsOpen.remove(key);
+        if (hit.index >= 0 && hit.index < quickReactions().size())
+            Q_EMIT react(id, quickReactions().at(hit.index));
+        break;
+    case Kind::AddReaction:
+        m_reactionsOpen.remove(key);
+        Q_EMIT emojiPickerRequested(id);
+        break;
+    case Kind::None:
+        break;
+    }
+    viewport()->update();
+}
+
+void TimelineView::confirmAttachmentDeletion(qint64 messageId,
+                                             const MessageAttachment& attachment) {
+    auto* dialog = new AttachmentDeleteDialog(attachment.originalName, this);
+    const qint64 attachmentId = attachment.id;
+    connect(dialog, &AttachmentDeleteDialog::confirmed, this,
+            [this, messageId, attachmentId] { Q_EMIT deleteAttachment(messageId, attachmentId); });
+    dialog->open();
+}
+
+void TimelineView::setHover(const QString& key) {
+    if (key == m_hoverKey)
+        return;
+    // Leaving a row closes its strip unless the row is selected.
+    if (!m_hoverKey.isEmpty() && !m_selected.contains(m_hoverKey))
+        m_reactionsOpen.remove(m_hoverKey);
+    m_hoverKey = key;
+    viewport()->update();
+}
+
+void TimelineView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    const TimelineHit hit = hitAt(point);
+    if (m_selecting) {
+        const int index = indexOf(m_selectionKey);
+        if (index >= 0) {
+            RowLayout* layout = m_entries[size_t(index)].layout.get();
+            const QRect rect = rowRect(index);
+            const QPointF inDoc = point - rect.topLeft() - layout->selectableOrigin(rect.width());
+            if (QTextDocument* document = layout->selectableDocument()) {
+                const int position = document->documentLayout()->hitTest(inDoc, Qt::FuzzyHit);
+                if (position >= 0)
+                    m_selectionPosition = position;
+            }
+            viewport()->update();
+        }
+    }
+    // The row under the pointer; the bar floating over the next row still belongs to its own.
+    setHover(hit.row >= 0 ? rowAt(hit.row).key() : QString());
+    using Kind = TimelineHit::Kind;
+    const bool pointing =
+        hit.kind != Kind::None && hit.kind != Kind::Row && hit.kind != Kind::BodyText;
+    viewport()->setCursor(pointing                     ? Qt::PointingHandCursor
+                          : hit.kind == Kind::BodyText ? Qt::IBeamCursor
+                                                       : Qt::ArrowCursor);
+}
+
+void TimelineView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    m_pressHit = hitAt(event->position().toPoint());
+    if (m_pressHit.row >= 0)
+        moveCurrent(m_pressHit.row, false);
+    m_selectionKey.clear();
+    if (m_pressHit.kind == TimelineHit::Kind::BodyText) {
+        m_selectionKey = rowAt(m_pressHit.row).key();
+        m_selectionAnchor = m_selectionPosition = m_pressHit.textPosition;
+        m_selecting = true;
+    }
+    viewport()->update();
+}
+
+void TimelineView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool selecting = m_selecting;
+    m_selecting = false;
+    if (selecting && m_selectionAnchor != m_selectionPosition)
+        return; // a drag selected text: not a tap
+    const TimelineHit hit = hitAt(event->position().toPoint());
+    if (hit.row == m_pressHit.row && hit.kind == m_pressHit.kind && hit.index == m_pressHit.index)
+        activate(hit);
+}
+
+void TimelineView::leaveEvent(QEvent* event) {
+    setHover(QString());
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+bool TimelineView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave)
+        setHover(QString());
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const TimelineHit hit = hitAt(help->pos());
+        QString tip;
+        if (hit.kind == TimelineHit::Kind::Action && hit.row >= 0) {
+            const auto& row = rowAt(hit.row);
+            tip = ActionBarLayout::label(ActionBarLayout::Action(hit.index),
+                                         row.message && row.message->isPinned());
+        } else if (hit.kind == TimelineHit::Kind::Link) {
+            tip = hit.href;
+        }
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+QString TimelineView::selectedText() const {
+    const int index = indexOf(m_selectionKey);
+    if (index < 0 || m_selectionAnchor == m_selectionPosition)
+        return {};
+    QTextDocument* document = m_entries[size_t(index)].layout->selectableDocument();
+    if (!document)
+        return {};
+    QTextCursor cursor(document);
+    const int end = document->characterCount() - 1;
+    cursor.setPosition(qBound(0, m_selectionAnchor, end));
+    cursor.setPosition(qBound(0, m_selectionPosition, end), QTextCursor::KeepAnchor);
+    return cursor.selectedText()
+        .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
+void TimelineView::setCurrentRow(int index) {
+    moveCurrent(index);
+}
+
+void TimelineView::moveCurrent(int index, bool reveal) {
+    if (m_entries.empty())
+        return;
+    index = qBound(0, index, rowCount() - 1);
+    const QString key = rowAt(index).key();
+    if (key == m_focusKey)
+        return;
+    m_focusKey = key;
+    const QRect rect = rowRect(index);
+    if (reveal && (rect.top() < 0 || rect.bottom() > viewport()->height())) {
+        // Bring the row into view: at the top when going up, at the bottom when going down.
+        const int height = m_entries[size_t(index)].layout->height(viewport()->width());
+        m_offsets.setHeight(index, height);
+        m_atBottom = index == rowCount() - 1;
+        m_anchorKey = key;
+        m_anchorOffset = rect.top() < 0 ? 0 : qMin(0, height - viewport()->height());
+        syncLayout();
+        noteScrolled(verticalScrollBar()->value());
+    }
+    viewport()->update();
+    Q_EMIT currentRowChanged(index);
+    notifyAccessibleFocus();
+}
+
+void TimelineView::notifyAccessibleFocus() {
+    TimelineAccessible::currentRowChanged(this, currentRow());
+}
+
+void TimelineView::keyPressEvent(QKeyEvent* event) {
+    const int current = currentRow() < 0 ? rowCount() - 1 : currentRow();
+    const auto pageRows = [&](int direction) {
+        int index = current;
+        int travelled = 0;
+        while (index + direction >= 0 && index + direction < rowCount() &&
+               travelled < viewport()->height()) {
+            index += direction;
+            travelled += m_offsets.height(index);
+        }
+        return index;
+    };
+    if (event->matches(QKeySequence::Copy)) {
+        QString text = selectedText();
+        if (text.isEmpty() && current >= 0) {
+            if (QTextDocument* document = m_entries[size_t(current)].layout->selectableDocument())
+                text = document->toPlainText();
+        }
+        if (!text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveCurrent(current - 1);
+        return;
+    case Qt::Key_Down:
+        moveCurrent(current + 1);
+        return;
+    case Qt::Key_Home:
+        moveCurrent(0);
+        return;
+    case Qt::Key_End:
+        moveCurrent(rowCount() - 1);
+        return;
+    case Qt::Key_PageUp:
+        moveCurrent(pageRows(-1));
+        return;
+    case Qt::Key_PageDown:
+        moveCurrent(pageRows(1));
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (current >= 0)
+            activate({TimelineHit::Kind::Row, current});
+        return;
+    case Qt::Key_Escape:
+        m_selectionKey.clear();
+        m_reactionsOpen.clear();
+        viewport()->update();
+        return;
+    case Qt::Key_Menu:
+        openRowMenu(current, QPoint());
+        return;
+    case Qt::Key_F10:
+        if (event->modifiers() & Qt::ShiftModifier) {
+            openRowMenu(current, QPoint());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TimelineView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const TimelineHit hit = hitAt(viewport()->mapFrom(this, event->pos()));
+        if (hit.row >= 0)
+            moveCurrent(hit.row, false);
+        openRowMenu(hit.row, event->globalPos());
+    } else {
+        openRowMenu(currentRow(), QPoint());
+    }
+}
+
+void TimelineView::openRowMenu(int index, const QPoint& globalPos) {
+    if (index < 0 || index >= rowCount() || rowAt(index).kind != TimelineRow::Kind::Message)
+        return;
+    const QRect rect = rowRect(index);
+    const QPoint at =
+        globalPos.isNull()
+            ? viewport()->mapToGlobal(QPoint(rect.left() + 56, qMax(0, rect.top()) + 20))
+            : globalPos;
+    auto* menu = new RowActionMenu(rowAt(index), m_entries[size_t(index)].layout.get(),
+                                   !selectedText().isEmpty(), this);
+    connect(menu, &RowActionMenu::chosen, this, [this, index](TimelineHit hit) {
+        hit.row = index;
+        activate(hit);
+    });
+    connect(menu, &RowActionMenu::copyRequested, this,
+            [this] { QGuiApplication::clipboard()->setText(selectedText()); });
+    menu->popup(at);
+}
+
+void TimelineView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    // The keyboard starts from the lowest row in view; focusing never scrolls.
+    if (currentRow() < 0 && rowCount() > 0)
+        moveCurrent(m_offsets.indexAt(verticalScrollBar()->value() + viewport()->height() - 1),
+                    false);
+    viewport()->update();
+}
+
+void TimelineView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+} // namespace velmio
