@@ -122,31 +122,13 @@ void LiveSyncService::startSession(qint64 userId) {
     realtime->setDeviceId(m_deviceId);
     auto* session = new LiveSession(std::move(realtime), userId, this);
     m_session = session;
-    // A session that ended may still speak on its way out; only the current one counts.
-    const QPointer<LiveSession> current(session);
-    connect(session, &LiveSession::listsStale, this, [this, current] {
-        if (current && current == m_session)
-            m_listReload.request();
-    });
-    connect(session, &LiveSession::tenantsStale, this, [this, current] {
-        if (current && current == m_session)
-            m_tenantReload.request();
-    });
-    connect(session, &LiveSession::eventArrived, this,
-            [this, current](LiveEventKind kind, const RealtimeEvent& event) {
-                if (current && current == m_session)
-                    Q_EMIT eventArrived(kind, event);
-            });
+    connect(session, &LiveSession::listsStale, this, [this] { m_listReload.request(); });
+    connect(session, &LiveSession::tenantsStale, this, [this] { m_tenantReload.request(); });
+    connect(session, &LiveSession::eventArrived, this, &LiveSyncService::eventArrived);
     connect(session->realtime(), &RealtimeService::onlineUsersChanged, this,
-            [this, current](const QSet<qint64>& online) {
-                if (current && current == m_session)
-                    Q_EMIT onlineUsersChanged(online);
-            });
+            &LiveSyncService::onlineUsersChanged);
     connect(session->realtime(), &RealtimeService::awayUsersChanged, this,
-            [this, current](const QSet<qint64>& away) {
-                if (current && current == m_session)
-                    Q_EMIT awayUsersChanged(away);
-            });
+            &LiveSyncService::awayUsersChanged);
     m_tenantTimer.start();
     announceRealtime();
     session->start();
@@ -158,6 +140,9 @@ QCoro::Task<> LiveSyncService::closeSession() {
     if (!session)
         co_return;
     m_session = nullptr;
+    // A session on its way out may still speak; nobody listens to it any more.
+    QObject::disconnect(session, nullptr, this, nullptr);
+    QObject::disconnect(session->realtime(), nullptr, this, nullptr);
     m_tenantTimer.stop();
     announceRealtime();
     co_await session->end();
