@@ -13,7 +13,9 @@
 #include "providers/session_providers.h"
 #include "providers/tenant_data_providers.h"
 #include "providers/unread_providers.h"
+#include "services/api/api_client.h"
 #include "services/auth/auth_service.h"
+#include "services/auth/token_storage.h"
 #include "services/live/live_session.h"
 #include "services/realtime/realtime_channels.h"
 #include "services/realtime/realtime_service.h"
@@ -179,7 +181,8 @@ private Q_SLOTS:
 
         // Events reach the session's listeners.
         QList<std::pair<LiveEventKind, RealtimeEvent>> events;
-        connect(&live(), &LiveSyncService::eventArrived, this,
+        QObject listening; // the listener ends with this test
+        connect(&live(), &LiveSyncService::eventArrived, &listening,
                 [&events](LiveEventKind kind, const RealtimeEvent& e) {
                     events.append({kind, e});
                 });
@@ -252,8 +255,7 @@ private Q_SLOTS:
     // the rooms left behind are left.
     void aTenantSwitchSendsOneSettledTotal() {
         QVERIFY(test::waitUntil([&] { return listsLoaded(); }, bound));
-        const QList<qint64> before = live().session()->heldRoomIds();
-        QVERIFY(!before.isEmpty());
+        QVERIFY(live().session()->heldRoomIds().contains(m_general));
         test::LogCapture logs;
         m_container->set(currentTenantCodeProvider, std::optional<QString>("hoshizora"));
         QVERIFY(test::waitUntil([&] { return listsLoaded(); }, bound));
@@ -264,9 +266,15 @@ private Q_SLOTS:
         QVERIFY2(sent.size() <= 1, qPrintable(sent.join(u'\n')));
         if (!sent.isEmpty())
             QCOMPARE(sent.first(), expected);
-        for (const qint64 id : before)
-            QVERIFY(!live().realtime()->heldChannels().contains(RealtimeChannels::room(id)) ||
-                    live().session()->heldRoomIds().contains(id));
+        // The rooms held now are exactly the new lists' rooms.
+        QSet<qint64> heldRooms;
+        for (const QString& channel : live().realtime()->heldChannels()) {
+            if (const auto room = RealtimeChannels::roomIdOf(channel))
+                heldRooms.insert(*room);
+        }
+        const QList<qint64> listed = live().session()->heldRoomIds();
+        QCOMPARE(heldRooms, QSet<qint64>(listed.cbegin(), listed.cend()));
+        QVERIFY(!heldRooms.contains(m_general));
     }
 };
 
