@@ -238,6 +238,12 @@ private Q_SLOTS:
         QCOMPARE(test::await(app->container->read(tokenStorageProvider).readToken()),
                  std::optional<QString>());
         QVERIFY(!app->container->read(liveSyncProvider).realtime());
+        // The sign-out ends once the identity provider's end-of-session page has redirected
+        // back; a sign-in started before that would lose its redirect to that wait.
+        auto* browser =
+            dynamic_cast<test::HeadlessSignIn*>(&app->container->read(browserOpenerProvider));
+        QVERIFY(browser);
+        QVERIFY(test::waitUntil([&] { return browser->delivered() == 1; }, 20s));
 
         test::LogCapture log;
         QTest::mouseClick(test::shownChild(app->window, QStringLiteral("loginButton")),
