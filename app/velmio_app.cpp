@@ -1,41 +1,30 @@
 #include "velmio_app.h"
 
 #include "container/provider_container.h"
-#include "core/fire_and_forget.h"
 #include "providers/host_channels.h"
 #include "providers/idle_providers.h"
 #include "providers/media_providers.h"
+#include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
-#include "providers/unread_providers.h"
 #include "routing/router_provider.h"
 #include "routing/router_view.h"
 #include "routing/screen_factory.h"
-#include "services/media/image_loader.h"
-#include "services/notifications/app_badge_updater.h"
 #include "services/notifications/desktop_notifier.h"
 #include "services/notifications/push_service.h"
-#include "services/platform/app_badge_service.h"
 #include "services/presence/presence_reporter.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmio {
 
 namespace {
-constexpr LogTag log("[main]");
-
 // The picture loader must exist before the first screen draws an avatar or a logo.
 AppRouter* routerWithPictures(ProviderContainer& container) {
     container.read(imageLoaderProvider);
     return &container.read(routerProvider);
 }
 } // namespace
-
-struct VelmioApp::Watches {
-    Watched<decltype(totalUnreadProvider)::EntryType> total;
-};
 
 VelmioApp::VelmioApp(ProviderContainer& container, QWidget* parent)
     : QWidget(parent)
@@ -47,7 +36,8 @@ VelmioApp::VelmioApp(ProviderContainer& container, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     wireCallbacks();
-    watchUnreadTotal();
+    // The live data, and with it the launcher badge, run for as long as the program does.
+    m_container.read(liveSyncProvider);
     // The idle detector lives as long as the root and sees every pointer and key event
     // of the program (it never swallows one).
     m_container.read(idleDetectorProvider).detector()->watchInput(QCoreApplication::instance());
@@ -80,19 +70,6 @@ void VelmioApp::wireCallbacks() {
         if (self && !roomId.isEmpty())
             self->navigateReplacing(QStringLiteral("/rooms/") + roomId);
     });
-}
-
-void VelmioApp::watchUnreadTotal() {
-    m_watches.reset(new Watches{m_container.watch(totalUnreadProvider)});
-    const QString applicationId = m_container.config().applicationId;
-    auto update = [this, applicationId] {
-        fireAndForget(
-            updateAppBadge(AppBadgeService::platform(applicationId), int(m_watches->total.value())),
-            log);
-    };
-    m_watches->total.onChange(this, update);
-    // Once after the first frame, so the badge is right even if the total never changes.
-    QTimer::singleShot(0, this, update);
 }
 
 } // namespace velmio

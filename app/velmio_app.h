@@ -9,9 +9,9 @@ class AppRouter;
 class ProviderContainer;
 class RouterView;
 
-// The root: everything the program shows lives inside it. It takes the router,
-// wires push and notification taps to navigation and the unread total to the
-// badge, and feeds every pointer and key event to the idle detector.
+// The root: everything the program shows lives inside it. It takes the router, wires push
+// and notification taps to navigation, starts the live data (which feeds the badge) and
+// feeds every pointer and key event to the idle detector.
 class VelmioApp : public QWidget {
     Q_OBJECT
 public:
@@ -23,14 +23,11 @@ public:
 
 private:
     void wireCallbacks();
-    void watchUnreadTotal();
     void navigateReplacing(const QString& location);
 
-    struct Watches;
     ProviderContainer& m_container;
     QPointer<AppRouter> m_router;
     RouterView* m_view;
-    std::unique_ptr<Watches> m_watches;
 };
 
 } // namespace velmio

@@ -1,12 +1,12 @@
 #include "providers/auth_state_notifier.h"
 
 #include "core/log.h"
+#include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/token_storage.h"
 #include "services/notifications/push_service.h"
-#include "services/realtime/realtime_service.h"
 
 #include <algorithm>
 
@@ -123,7 +123,9 @@ QCoro::Task<> AuthStateNotifier::logout() {
     if (!self || !auth)
         co_return;
     try {
-        co_await m_container->read(realtimeServiceProvider).disconnect();
+        // The session's live connection ends for good; the next sign-in gets a new one.
+        if (auto* live = liveSyncProvider.find(*m_container))
+            co_await live->value().endSession();
     } catch (...) {
         // Logout goes on whatever the connection says.
     }

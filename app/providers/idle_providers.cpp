@@ -1,8 +1,7 @@
 #include "providers/idle_providers.h"
 
-#include "providers/auth_state_notifier.h"
+#include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
-#include "providers/session_providers.h"
 #include "services/api/mobile_api_service.h"
 #include "services/presence/presence_reporter.h"
 #include "services/realtime/realtime_service.h"
@@ -19,19 +18,16 @@ QCoro::Task<> report(MobileApiService* api, bool away, QString deviceId) {
 } // namespace
 
 const ServiceProvider<PresenceReporter> idleDetectorProvider([](ProviderContainer& c) {
-    auto& realtime = c.read(realtimeServiceProvider);
+    auto& live = c.read(liveSyncProvider);
     MobileApiService* api = &c.read(mobileApiProvider);
-    auto reporter = std::make_unique<PresenceReporter>(
-        &realtime, [api](bool away, QString deviceId) { return report(api, away, deviceId); });
-
-    // The real-time service needs the signed-in user's id for its own frames.
-    auto& session = c.read(authStateProvider);
-    const auto followUser = [&realtime, &session] {
-        if (const auto& user = session.snapshot().user)
-            realtime.setUserId(user->id);
-    };
-    QObject::connect(&session, &AuthStateNotifier::changed, reporter.get(), followUser);
-    followUser();
+    auto reporter =
+        std::make_unique<PresenceReporter>(live.deviceId(), [api](bool away, QString deviceId) {
+            return report(api, away, deviceId);
+        });
+    // Each session's connection carries the away flag from its first moment.
+    reporter->setRealtime(live.realtime());
+    QObject::connect(&live, &LiveSyncService::realtimeChanged, reporter.get(),
+                     [r = reporter.get()](RealtimeService* realtime) { r->setRealtime(realtime); });
     reporter->start();
     return reporter;
 });

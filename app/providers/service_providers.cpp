@@ -10,7 +10,6 @@
 #include "services/auth/url_handover_server.h"
 #include "services/notifications/push_service.h"
 #include "services/platform/system_browser_opener.h"
-#include "services/realtime/realtime_service.h"
 
 #include <QPointer>
 
@@ -53,11 +52,6 @@ const ServiceProvider<AuthService> authServiceProvider([](ProviderContainer& c) 
 
 const ServiceProvider<PushService> pushServiceProvider([](ProviderContainer& c) {
     return std::make_unique<PushService>(&c.read(apiClientProvider));
-});
-
-const ServiceProvider<RealtimeService> realtimeServiceProvider([](ProviderContainer& c) {
-    return std::make_unique<RealtimeService>(c.config(), &c.read(apiClientProvider),
-                                             &c.read(tokenStorageProvider));
 });
 
 } // namespace velmio

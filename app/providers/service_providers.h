@@ -9,7 +9,6 @@ class AuthService;
 class BrowserOpener;
 class MobileApiService;
 class PushService;
-class RealtimeService;
 class RedirectReceiver;
 class TokenStorage;
 
@@ -23,7 +22,5 @@ extern const ServiceProvider<BrowserOpener> browserOpenerProvider;
 extern const ServiceProvider<RedirectReceiver> redirectReceiverProvider;
 extern const ServiceProvider<AuthService> authServiceProvider;
 extern const ServiceProvider<PushService> pushServiceProvider;
-// Channel authorisation goes through the HTTP client with the stored token.
-extern const ServiceProvider<RealtimeService> realtimeServiceProvider;
 
 } // namespace velmio

@@ -21,13 +21,17 @@ const DerivedProvider<qint64> dmUnreadProvider([](Ref ref) {
     return sum;
 });
 
-const DerivedProvider<qint64> otherTenantsUnreadProvider([](Ref ref) {
-    const auto current = ref.watch(currentTenantCodeProvider);
+qint64 otherTenantsUnread(const QList<Tenant>& tenants, const std::optional<QString>& currentCode) {
     qint64 sum = 0;
-    for (const Tenant& tenant : ref.watch(authStateProvider).snapshot().tenants)
-        if (!current || tenant.code != *current)
+    for (const Tenant& tenant : tenants)
+        if (!currentCode || tenant.code != *currentCode)
             sum += tenant.unreadCount;
     return sum;
+}
+
+const DerivedProvider<qint64> otherTenantsUnreadProvider([](Ref ref) {
+    const auto current = ref.watch(currentTenantCodeProvider);
+    return otherTenantsUnread(ref.watch(authStateProvider).snapshot().tenants, current);
 });
 
 const DerivedProvider<qint64> totalUnreadProvider([](Ref ref) {

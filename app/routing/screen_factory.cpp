@@ -63,7 +63,8 @@ RouterView::Factory makeScreenFactory(ProviderContainer& container, AppRouter* r
             [&container, router](QWidget* p) -> ShellFrame* {
                 return new HomeShellDesktop(container, router, p);
             },
-            [](QWidget* p) -> ShellFrame* { return new HomeShell(p); }, parent);
+            [&container](QWidget* p) -> ShellFrame* { return new HomeShell(container, p); },
+            parent);
     };
     return factory;
 }

@@ -9,9 +9,9 @@
 #include "services/api/api_answer.h"
 #include "services/api/api_client.h"
 #include "services/api/mobile_api_service.h"
+#include "services/platform/device_id.h"
 
 #include <QJsonDocument>
-#include <QRandomGenerator>
 
 namespace velmio::cli {
 
@@ -60,16 +60,10 @@ QCoro::Task<QJsonValue> dnd(CliContext& context) {
     co_return result;
 }
 
-QString randomDeviceId() {
-    QByteArray bytes(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
-    return QString::fromLatin1(bytes.toHex());
-}
-
 QCoro::Task<QJsonValue> presence(CliContext& context) {
     const QString device = context.isSet(QStringLiteral("device"))
                                ? context.value(QStringLiteral("device"))
-                               : randomDeviceId();
+                               : newRunDeviceId();
     co_await context.service().reportPresence(context.isSet(QStringLiteral("away")), device);
     co_return QJsonValue(QJsonValue::Undefined);
 }

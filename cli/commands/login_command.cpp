@@ -4,23 +4,16 @@
 #include "commands/browser_auth.h"
 #include "commands/commands.h"
 #include "commands/json_output.h"
-
-#include <QSysInfo>
+#include "services/platform/device_id.h"
 
 namespace velmio::cli {
 
 namespace {
 
-// The machine's identifier, as the program's login sends it.
-QString deviceId() {
-    const QByteArray id = QSysInfo::machineUniqueId();
-    return id.isEmpty() ? QStringLiteral("macos-unknown") : QString::fromLatin1(id);
-}
-
 QCoro::Task<QJsonValue> login(CliContext& context) {
     BrowserAuth browser(context);
     const AuthResult result =
-        co_await browser.service().login(AppConfig::fromBuild().version, deviceId());
+        co_await browser.service().login(AppConfig::fromBuild().version, machineDeviceId());
     QJsonObject answer;
     answer.insert(QStringLiteral("user"), result.user.toJson());
     answer.insert(QStringLiteral("tenants"), recordsJson(result.tenants));

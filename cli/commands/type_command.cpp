@@ -14,7 +14,7 @@ QCoro::Task<QJsonValue> type(CliContext& context) {
     const qint64 room = context.idArgument(0, "ROOM");
     RealtimeCliSession session = co_await RealtimeCliSession::open(context);
     RealtimeService& realtime = *session.realtime;
-    co_await realtime.subscribeRoom(room);
+    const RealtimeSubscription held = co_await realtime.subscribeRoom(room);
     if (realtime.subscribedChannels().isEmpty())
         throw std::runtime_error("could not subscribe to the room's channel");
     realtime.sendTyping(room, session.userName);

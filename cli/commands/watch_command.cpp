@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace velmio::cli {
 
@@ -104,12 +105,14 @@ QCoro::Task<QJsonValue> watch(CliContext& context) {
     bool finished = false;
     QObject::connect(&printer, &WatchPrinter::finished, &printer, [&finished] { finished = true; });
 
+    // The channels stay subscribed while their holds live, until the end of the command.
+    std::vector<RealtimeSubscription> holds;
     if (user)
-        co_await realtime.subscribeUser(*user);
+        holds.push_back(co_await realtime.subscribeUser(*user));
     for (const qint64 room : rooms)
-        co_await realtime.subscribeRoom(room);
+        holds.push_back(co_await realtime.subscribeRoom(room));
     if (online)
-        co_await realtime.subscribeOnline();
+        holds.push_back(co_await realtime.subscribeOnline());
     if (realtime.subscribedChannels().isEmpty())
         throw std::runtime_error("no channel could be subscribed");
 

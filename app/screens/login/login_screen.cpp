@@ -9,11 +9,11 @@
 #include "screens/login/login_failure.h"
 #include "services/auth/auth_service.h"
 #include "services/notifications/push_service.h"
+#include "services/platform/device_id.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSysInfo>
 #include <QVBoxLayout>
 
 namespace velmio {
@@ -21,11 +21,6 @@ namespace velmio {
 namespace {
 
 constexpr LogTag log("[Login]");
-
-QString deviceId() {
-    const QByteArray id = QSysInfo::machineUniqueId();
-    return id.isEmpty() ? QStringLiteral("macos-unknown") : QString::fromLatin1(id);
-}
 
 } // namespace
 
@@ -114,7 +109,8 @@ QCoro::Task<> LoginScreen::login() {
     std::exception_ptr failure;
     try {
         auto& auth = container.read(authServiceProvider);
-        const AuthResult result = co_await auth.login(container.config().version, deviceId());
+        const AuthResult result =
+            co_await auth.login(container.config().version, machineDeviceId());
         container.read(authStateProvider).setLoggedIn(result.user, result.tenants);
         try {
             auto& push = container.read(pushServiceProvider);

@@ -1,6 +1,7 @@
 #include "services/notifications/app_badge_updater.h"
 
-#include "core/log.h"
+#include "core/fire_and_forget.h"
+#include "services/notifications/dock_badge.h"
 #include "services/platform/app_badge_service.h"
 
 #include <exception>
@@ -11,13 +12,14 @@ namespace {
 constexpr LogTag log("[Badge]");
 }
 
-QCoro::Task<> updateAppBadge(AppBadgeService& service, int total) {
+QCoro::Task<> updateAppBadge(const MethodChannel& dock, AppBadgeService& service, int total) {
+    log(QStringLiteral("update -> ") + QString::number(total));
+    fireAndForget(DockBadge::setBadge(dock, total), log);
     try {
         if (!co_await service.isSupported()) {
             log(QStringLiteral("not supported on this platform"));
             co_return;
         }
-        log(QStringLiteral("update -> ") + QString::number(total));
         co_await service.updateBadgeCount(total);
     } catch (const std::exception& e) {
         log(QStringLiteral("update failed: ") + QString::fromUtf8(e.what()));

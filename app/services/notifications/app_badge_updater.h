@@ -5,8 +5,11 @@
 namespace velmio {
 
 class AppBadgeService;
+class MethodChannel;
 
-// Writes the unread total to the platform's badge service, with its log lines.
-QCoro::Task<> updateAppBadge(AppBadgeService& service, int total);
+// Writes one unread total to both outlets: the host's dock channel and the platform's badge
+// service, with the "[Badge]" log lines. The dock call is not waited for, so a host that
+// does not answer never holds up the badge service.
+QCoro::Task<> updateAppBadge(const MethodChannel& dock, AppBadgeService& service, int total);
 
 } // namespace velmio

@@ -9,11 +9,11 @@ namespace {
 const LogTag presenceLog("[Realtime]");
 }
 
-PresenceReporter::PresenceReporter(RealtimeService* realtime, PresenceReport sendReport,
+PresenceReporter::PresenceReporter(QString deviceId, PresenceReport sendReport,
                                    PresenceTimings timings, QObject* parent)
     : QObject(parent)
     , m_detector(timings.idleAfter)
-    , m_realtime(realtime)
+    , m_deviceId(std::move(deviceId))
     , m_report(std::move(sendReport)) {
     m_periodic.setInterval(timings.reportInterval);
     connect(&m_periodic, &QTimer::timeout, this, [this] { report(m_detector.idle()); });
@@ -36,9 +36,14 @@ void PresenceReporter::start() {
     report(m_detector.idle());
 }
 
-void PresenceReporter::report(bool away) {
+void PresenceReporter::setRealtime(RealtimeService* realtime) {
+    m_realtime = realtime;
     if (m_realtime)
-        fireAndForget(m_report(away, m_realtime->myDeviceId()), presenceLog);
+        m_realtime->setMyAway(m_detector.idle());
+}
+
+void PresenceReporter::report(bool away) {
+    fireAndForget(m_report(away, m_deviceId), presenceLog);
 }
 
 } // namespace velmio

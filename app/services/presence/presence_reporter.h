@@ -24,17 +24,22 @@ struct PresenceTimings {
 };
 
 // Owns the idle detector and carries its flag to others: on every change the real-time
-// status frame first, then the REST report; also a report right at the start and one
-// every minute. Destroying it stops the timers and disposes the detector.
+// status frame first (when a session's connection is there), then the REST report; also a
+// report right at the start and one every minute, signed in or not. The connection changes
+// with the session; a new one takes the current flag at once. Destroying the reporter stops
+// the timers and disposes the detector.
 class PresenceReporter : public QObject {
     Q_OBJECT
 
 public:
-    PresenceReporter(RealtimeService* realtime, PresenceReport report, PresenceTimings timings = {},
+    // `deviceId` names this running copy in every report.
+    PresenceReporter(QString deviceId, PresenceReport report, PresenceTimings timings = {},
                      QObject* parent = nullptr);
     ~PresenceReporter() override;
 
     IdleDetector* detector() { return &m_detector; }
+    // The current session's connection, or null while signed out.
+    void setRealtime(RealtimeService* realtime);
 
     // Wires the detector, starts the periodic report and the detector, and sends the
     // first report.
@@ -44,6 +49,7 @@ private:
     void report(bool away);
 
     IdleDetector m_detector;
+    QString m_deviceId;
     QPointer<RealtimeService> m_realtime;
     PresenceReport m_report;
     QTimer m_periodic;

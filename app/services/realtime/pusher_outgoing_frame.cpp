@@ -1,5 +1,7 @@
 #include "services/realtime/pusher_outgoing_frame.h"
 
+#include "services/realtime/realtime_channels.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -54,7 +56,7 @@ PusherOutgoingFrame PusherOutgoingFrame::unsubscribe(const QString& channel) {
 PusherOutgoingFrame PusherOutgoingFrame::clientStatus(qint64 userId, const QString& deviceId,
                                                       bool away) {
     return {QStringLiteral("client-status"),
-            QStringLiteral("presence-online"),
+            RealtimeChannels::online(),
             {{QStringLiteral("user_id"), userId},
              {QStringLiteral("device_id"), deviceId},
              {QStringLiteral("away"), away}}};
@@ -63,7 +65,7 @@ PusherOutgoingFrame PusherOutgoingFrame::clientStatus(qint64 userId, const QStri
 PusherOutgoingFrame PusherOutgoingFrame::clientTyping(qint64 roomId, qint64 userId,
                                                       const QString& userName) {
     return {QStringLiteral("client-typing"),
-            QStringLiteral("private-room.") + QString::number(roomId),
+            RealtimeChannels::room(roomId),
             {{QStringLiteral("user_id"), userId}, {QStringLiteral("user_name"), userName}}};
 }
 

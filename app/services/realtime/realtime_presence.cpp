@@ -1,12 +1,12 @@
 #include "services/realtime/realtime_presence.h"
 
 #include "services/realtime/pusher_frame.h"
+#include "services/realtime/realtime_channels.h"
 
 namespace velmio {
 
 namespace {
 
-const QString onlineChannel = QStringLiteral("presence-online");
 const QString initialKey = QStringLiteral("__initial__");
 
 bool saysAway(const QJsonValue& info) {
@@ -30,7 +30,7 @@ void RealtimePresence::takeMemberList(const QString& channel, const QJsonObject&
         if (!id)
             continue;
         ids.insert(*id);
-        if (channel == onlineChannel && id != me && saysAway(it.value()))
+        if (RealtimeChannels::isOnline(channel) && id != me && saysAway(it.value()))
             markInitiallyAway(*id);
     }
     m_onlineByChannel.insert(channel, ids);
@@ -42,7 +42,8 @@ std::optional<qint64> RealtimePresence::memberAdded(const QString& channel, cons
     if (!user)
         return std::nullopt;
     m_onlineByChannel[channel].insert(*user);
-    if (channel == onlineChannel && user != me && saysAway(data.value(QLatin1String("user_info"))))
+    if (RealtimeChannels::isOnline(channel) && user != me &&
+        saysAway(data.value(QLatin1String("user_info"))))
         markInitiallyAway(*user);
     return user;
 }
@@ -55,7 +56,7 @@ std::optional<qint64> RealtimePresence::memberRemoved(const QString& channel,
     auto members = m_onlineByChannel.find(channel);
     if (members != m_onlineByChannel.end())
         members->remove(*user);
-    if (channel == onlineChannel) {
+    if (RealtimeChannels::isOnline(channel)) {
         m_deviceStatus.remove(*user);
         if (m_away.removeOne(*user))
             m_onAwayChanged(false);
@@ -108,7 +109,7 @@ void RealtimePresence::recomputeUserAway(qint64 user) {
 }
 
 QSet<qint64> RealtimePresence::onlineUsers() const {
-    return m_onlineByChannel.value(onlineChannel);
+    return m_onlineByChannel.value(RealtimeChannels::online());
 }
 
 QSet<qint64> RealtimePresence::awayUsers() const {

@@ -2,15 +2,14 @@
 
 #include "core/fire_and_forget.h"
 #include "core/log.h"
+#include "services/platform/device_id.h"
 #include "services/realtime/pusher_frame.h"
+#include "services/realtime/realtime_channels.h"
 #include "services/realtime/realtime_error.h"
 #include "services/realtime/realtime_greeting.h"
 
 #include <QCoroSignal>
-#include <QRandomGenerator>
 #include <QWebSocket>
-
-#include <array>
 
 namespace velmio {
 
@@ -57,28 +56,52 @@ QUrl RealtimeService::socketUrl() const {
                 QStringLiteral("&version=1.0.0&flash=false"));
 }
 
-QCoro::Task<> RealtimeService::subscribeRoom(qint64 roomId) {
-    return subscribe(QStringLiteral("private-room.") + QString::number(roomId));
+QCoro::Task<RealtimeSubscription> RealtimeService::subscribeRoom(qint64 roomId) {
+    return subscribeHeld(RealtimeChannels::room(roomId));
 }
 
-QCoro::Task<> RealtimeService::unsubscribeRoom(qint64 roomId) {
-    return unsubscribe(QStringLiteral("private-room.") + QString::number(roomId));
+QCoro::Task<RealtimeSubscription> RealtimeService::subscribeUser(qint64 userId) {
+    return subscribeHeld(RealtimeChannels::user(userId));
 }
 
-QCoro::Task<> RealtimeService::subscribeUser(qint64 userId) {
-    return subscribe(QStringLiteral("private-user.") + QString::number(userId));
-}
-
-QCoro::Task<> RealtimeService::unsubscribeUser(qint64 userId) {
-    return unsubscribe(QStringLiteral("private-user.") + QString::number(userId));
-}
-
-QCoro::Task<> RealtimeService::subscribeOnline() {
+QCoro::Task<RealtimeSubscription> RealtimeService::subscribeOnline() {
     QPointer self(this);
-    co_await subscribe(QStringLiteral("presence-online"));
-    if (!self)
-        co_return;
-    QTimer::singleShot(m_timings.statusDelay, this, [this] { broadcastMyStatus(); });
+    RealtimeSubscription subscription = co_await subscribeHeld(RealtimeChannels::online());
+    if (self)
+        QTimer::singleShot(m_timings.statusDelay, this, [this] { broadcastMyStatus(); });
+    co_return subscription;
+}
+
+QCoro::Task<> RealtimeService::unsubscribeRoom(RealtimeSubscription subscription) {
+    subscription.reset();
+    co_return;
+}
+
+QCoro::Task<> RealtimeService::unsubscribeUser(RealtimeSubscription subscription) {
+    subscription.reset();
+    co_return;
+}
+
+RealtimeSubscription RealtimeService::hold(const QString& channel) {
+    if (m_holds[channel]++ == 0)
+        m_heldOrder.append(channel);
+    return RealtimeSubscription(this, channel);
+}
+
+void RealtimeService::release(const QString& channel) {
+    auto it = m_holds.find(channel);
+    if (it == m_holds.end() || --it.value() > 0)
+        return;
+    m_holds.erase(it);
+    m_heldOrder.removeOne(channel);
+    unsubscribeChannel(channel);
+}
+
+QCoro::Task<RealtimeSubscription> RealtimeService::subscribeHeld(QString channel) {
+    // The hold is taken before any wait, so a caller that drops it meanwhile is counted.
+    RealtimeSubscription subscription = hold(channel);
+    co_await subscribeChannel(channel);
+    co_return subscription;
 }
 
 QCoro::Task<> RealtimeService::ensureConnected() {
@@ -189,40 +212,46 @@ QCoro::Task<std::optional<ChannelAuthorization>> RealtimeService::authForChannel
     co_return authorization;
 }
 
-QCoro::Task<> RealtimeService::subscribe(QString channel) {
-    if (m_subscribed.contains(channel))
+QCoro::Task<> RealtimeService::subscribeChannel(QString channel) {
+    // A session that ended stays ended: no socket is opened for it again.
+    if (m_stopped || m_subscribed.contains(channel))
         co_return;
     // Enters the set before any wait, so a second call meanwhile does nothing.
     m_subscribed.append(channel);
+    const quint64 attempt = ++m_attemptSerial;
+    m_attempts.insert(channel, attempt);
     QPointer self(this);
+    const auto current = [&] { return self && m_attempts.value(channel) == attempt; };
     try {
         co_await ensureConnected();
-        if (!self)
+        if (!current())
             co_return;
         const auto authorization = co_await authForChannel(channel);
-        if (!self)
+        if (!current())
             co_return;
         if (!authorization) {
             rtLog(QStringLiteral("could not authorize ") + channel +
                   QStringLiteral(", skip subscribe"));
             m_subscribed.removeOne(channel);
+            m_attempts.remove(channel);
             co_return;
         }
         send(PusherOutgoingFrame::subscribe(channel, authorization->auth,
                                             authorization->channelData));
     } catch (const std::exception& e) {
-        if (!self)
+        if (!current())
             co_return;
         m_subscribed.removeOne(channel);
+        m_attempts.remove(channel);
         rtLog(QStringLiteral("subscribe error for ") + channel + QStringLiteral(": ") +
               errorText(e));
     }
 }
 
-QCoro::Task<> RealtimeService::unsubscribe(QString channel) {
+void RealtimeService::unsubscribeChannel(const QString& channel) {
+    m_attempts.remove(channel);
     if (m_subscribed.removeOne(channel))
         send(PusherOutgoingFrame::unsubscribe(channel));
-    co_return;
 }
 
 void RealtimeService::scheduleReconnect(int generation) {
@@ -232,33 +261,40 @@ void RealtimeService::scheduleReconnect(int generation) {
     m_socket = nullptr; // it deletes itself once closed
     m_socketId.reset();
     m_ping.stop();
-    const QStringList channels = m_subscribed;
     m_subscribed.clear();
-    retryReconnect(channels);
+    m_attempts.clear();
+    // An error and the end of the same socket ask for one attempt, not two.
+    if (!m_reconnectPending)
+        retryReconnect();
 }
 
-void RealtimeService::retryReconnect(const QStringList& channels) {
-    QTimer::singleShot(m_timings.reconnectDelay, this, [this, channels] {
+void RealtimeService::retryReconnect() {
+    m_reconnectPending = true;
+    QTimer::singleShot(m_timings.reconnectDelay, this, [this] {
+        m_reconnectPending = false;
         if (!m_stopped)
-            fireAndForget(reconnect(channels), rtLog);
+            fireAndForget(reconnect(), rtLog);
     });
 }
 
-QCoro::Task<> RealtimeService::reconnect(QStringList channels) {
+QCoro::Task<> RealtimeService::reconnect() {
     QPointer self(this);
     try {
         co_await ensureConnected();
     } catch (const std::exception&) {
-        // Logged by the attempt. The server is still out of reach: keep the channels and try
-        // again after the same delay, or they would be lost until someone subscribes anew.
-        if (self && !m_stopped && !channels.isEmpty())
-            retryReconnect(channels);
+        // Logged by the attempt. The server is still out of reach: try again after the same
+        // delay while channels are held, or they would be lost until someone subscribes anew.
+        if (self && !m_stopped && !m_heldOrder.isEmpty() && !m_reconnectPending)
+            retryReconnect();
         co_return;
     }
+    // Exactly the channels held now: one given up meanwhile is not taken again.
+    const QStringList channels = m_heldOrder;
     for (const QString& channel : channels) {
-        if (!self)
+        if (!self || m_stopped)
             co_return;
-        co_await subscribe(channel);
+        if (m_holds.contains(channel))
+            co_await subscribeChannel(channel);
     }
     if (self && !m_stopped)
         Q_EMIT resubscribed();
@@ -271,6 +307,7 @@ QCoro::Task<> RealtimeService::disconnect() {
     for (const QString& channel : std::as_const(m_subscribed))
         send(PusherOutgoingFrame::unsubscribe(channel));
     m_subscribed.clear();
+    m_attempts.clear();
 
     QPointer<QWebSocket> socket = m_socket;
     m_socket = nullptr;
@@ -298,15 +335,8 @@ QCoro::Task<> RealtimeService::disconnect() {
 
 QString RealtimeService::myDeviceId() {
     if (!m_myDeviceId)
-        m_myDeviceId = generateDeviceId();
+        m_myDeviceId = newRunDeviceId();
     return *m_myDeviceId;
-}
-
-QString RealtimeService::generateDeviceId() const {
-    std::array<quint32, 4> words{};
-    QRandomGenerator::system()->fillRange(words.data(), words.size());
-    QByteArray bytes(reinterpret_cast<const char*>(words.data()), 16);
-    return QString::fromLatin1(bytes.toHex());
 }
 
 void RealtimeService::setUserId(qint64 userId) {

@@ -5,11 +5,13 @@
 #include "services/realtime/realtime_channel_auth.h"
 #include "services/realtime/realtime_event.h"
 #include "services/realtime/realtime_presence.h"
+#include "services/realtime/realtime_subscription.h"
 #include "services/realtime/realtime_timings.h"
 #include "services/realtime/realtime_typing.h"
 #include "services/realtime/realtime_typing_rechecks.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -28,13 +30,15 @@ namespace velmio {
 class RealtimeGreeting;
 struct PusherFrame;
 
-// The client's one live connection to the Reverb server (Pusher protocol 7 over a
+// One signed-in session's live connection to the Reverb server (Pusher protocol 7 over a
 // WebSocket): subscriptions with channel authorisation, keep-alive, reconnection, and what
 // the frames mean (server events, presence, away users, typing).
 //
-// Nothing connects at creation; the first subscription opens the socket. After
-// `disconnect` the service never reconnects by itself, and its event and online-users
-// streams are closed.
+// Callers hold channels through `RealtimeSubscription` handles: a channel is subscribed
+// while any handle on it lives, and a reconnection subscribes again exactly the channels
+// that are held. Nothing connects at creation; the first subscription opens the socket.
+// `disconnect` ends the service for good: it never connects again, and its event and
+// online-users streams are closed. A new session makes a new service.
 class RealtimeService : public QObject {
     Q_OBJECT
 
@@ -46,23 +50,25 @@ public:
                     QObject* parent = nullptr);
     ~RealtimeService() override;
 
-    QCoro::Task<> subscribeRoom(qint64 roomId);
-    QCoro::Task<> unsubscribeRoom(qint64 roomId);
-    QCoro::Task<> subscribeUser(qint64 userId);
-    QCoro::Task<> unsubscribeUser(qint64 userId);
-    // Subscribes "presence-online"; a moment later this copy announces its status.
-    QCoro::Task<> subscribeOnline();
-    // Any channel by name; the shells subscribe room channels this way.
-    QCoro::Task<> subscribe(QString channel);
-    QCoro::Task<> unsubscribe(QString channel);
+    // Each gives the caller's hold once the channel's subscription has been sent (or has
+    // failed, which is logged); a channel already held is not subscribed twice.
+    QCoro::Task<RealtimeSubscription> subscribeRoom(qint64 roomId);
+    QCoro::Task<RealtimeSubscription> subscribeUser(qint64 userId);
+    // "presence-online"; a moment later this copy announces its status.
+    QCoro::Task<RealtimeSubscription> subscribeOnline();
+    // Give a hold up; the channel is left only when no other hold on it remains.
+    QCoro::Task<> unsubscribeRoom(RealtimeSubscription subscription);
+    QCoro::Task<> unsubscribeUser(RealtimeSubscription subscription);
     // Final shutdown at logout; always completes normally.
     QCoro::Task<> disconnect();
 
     // The signed-in user, used for the own frames and to skip the own typing and presence.
     void setUserId(qint64 userId);
     std::optional<qint64> userId() const { return m_userId; }
-    // 32 lowercase hex characters, new for every run of the program.
+    // 32 lowercase hex characters, one per run of the program: the sessions of a run share
+    // the id their owner hands in; without one the service makes its own.
     QString myDeviceId();
+    void setDeviceId(QString deviceId) { m_myDeviceId = std::move(deviceId); }
 
     void setMyAway(bool away);
     bool myAway() const { return m_myAway; }
@@ -74,7 +80,10 @@ public:
     QUrl socketUrl() const;
     bool isConnected() const { return m_socketId.has_value(); }
     std::optional<QString> socketId() const { return m_socketId; }
+    // Channels subscribed or on their way, in the order they were asked for.
     QStringList subscribedChannels() const { return m_subscribed; }
+    // Channels that some handle holds, in the order they were first held.
+    QStringList heldChannels() const { return m_heldOrder; }
     bool isStopped() const { return m_stopped; }
     bool eventsClosed() const { return m_eventsClosed; }
 
@@ -93,6 +102,12 @@ Q_SIGNALS:
     void resubscribed();
 
 private:
+    friend class RealtimeSubscription;
+    RealtimeSubscription hold(const QString& channel);
+    void release(const QString& channel);
+    QCoro::Task<RealtimeSubscription> subscribeHeld(QString channel);
+    QCoro::Task<> subscribeChannel(QString channel);
+    void unsubscribeChannel(const QString& channel);
     QCoro::Task<> ensureConnected();
     QCoro::Task<std::optional<ChannelAuthorization>> authForChannel(QString channel);
     void openSocket();
@@ -100,11 +115,10 @@ private:
     void startPing();
     void send(const PusherOutgoingFrame& frame);
     void scheduleReconnect(int generation);
-    // One attempt after the reconnect delay; a failed attempt that still holds channels
-    // schedules the next.
-    void retryReconnect(const QStringList& channels);
-    QCoro::Task<> reconnect(QStringList channels);
-    QString generateDeviceId() const;
+    // One attempt after the reconnect delay; a failed attempt schedules the next while
+    // channels are held.
+    void retryReconnect();
+    QCoro::Task<> reconnect();
 
     // Frame handling.
     void dispatch(const PusherFrame& frame);
@@ -129,7 +143,14 @@ private:
     bool m_stopped = false;
     bool m_eventsClosed = false;
     std::shared_ptr<RealtimeGreeting> m_greeting;
+    bool m_reconnectPending = false;
     QStringList m_subscribed; // insertion-ordered
+    // The attempt under way for each channel of m_subscribed; an attempt that is no longer
+    // the channel's (left meanwhile, or the connection was lost) sends nothing.
+    QHash<QString, quint64> m_attempts;
+    quint64 m_attemptSerial = 0;
+    QHash<QString, int> m_holds;
+    QStringList m_heldOrder;
 
     std::optional<qint64> m_userId;
     std::optional<QString> m_myDeviceId;

@@ -3,6 +3,7 @@
 
 #include "core/log.h"
 #include "services/realtime/pusher_frame.h"
+#include "services/realtime/realtime_channels.h"
 #include "services/realtime/realtime_greeting.h"
 
 #include <QJsonDocument>
@@ -12,10 +13,6 @@ namespace velmio {
 namespace {
 
 const LogTag rtLog("[Realtime]");
-
-const QString onlineChannel = QStringLiteral("presence-online");
-const QString roomPrefix = QStringLiteral("private-room.");
-const QString presencePrefix = QStringLiteral("presence-");
 
 QString idList(const QList<qint64>& ids) {
     QStringList parts;
@@ -42,7 +39,7 @@ void RealtimeService::dispatch(const PusherFrame& frame) {
     const QString& event = frame.event;
     const QString& channel = frame.channel;
     const QJsonObject& data = frame.data;
-    const bool presenceChannel = channel.startsWith(presencePrefix);
+    const bool presenceChannel = RealtimeChannels::isPresence(channel);
     if (event == QLatin1String("pusher:connection_established")) {
         onGreeting(data);
     } else if (event == QLatin1String("pusher:pong")) {
@@ -60,9 +57,9 @@ void RealtimeService::dispatch(const PusherFrame& frame) {
     } else if (event == QLatin1String("pusher_internal:member_removed")) {
         if (presenceChannel)
             onMemberRemoved(channel, data);
-    } else if (event == QLatin1String("client-typing") && channel.startsWith(roomPrefix)) {
+    } else if (event == QLatin1String("client-typing") && RealtimeChannels::isRoom(channel)) {
         onTyping(channel, data);
-    } else if (event == QLatin1String("client-status") && channel == onlineChannel) {
+    } else if (event == QLatin1String("client-status") && RealtimeChannels::isOnline(channel)) {
         m_presence.deviceStatus(data, frame.senderUserId);
     } else if (!channel.isEmpty() && !m_eventsClosed) {
         // Frames without a channel (a server "pusher:ping" among them) are dropped.
@@ -91,7 +88,7 @@ void RealtimeService::onMemberAdded(const QString& channel, const QJsonObject& d
         return;
     emitOnlineUsers();
     // The newcomer (maybe another copy of this user) learns this copy's status.
-    if (channel == onlineChannel)
+    if (RealtimeChannels::isOnline(channel))
         broadcastMyStatus();
 }
 
@@ -101,7 +98,7 @@ void RealtimeService::onMemberRemoved(const QString& channel, const QJsonObject&
 }
 
 void RealtimeService::onTyping(const QString& channel, const QJsonObject& data) {
-    const auto room = parsePusherId(QStringView(channel).mid(roomPrefix.size()));
+    const auto room = RealtimeChannels::roomIdOf(channel);
     const auto user = parsePusherId(data.value(QLatin1String("user_id")));
     if (!room || !user || user == m_userId)
         return;
@@ -116,8 +113,7 @@ QMap<qint64, QString> RealtimeService::typingUsersForRoom(qint64 roomId) const {
 }
 
 void RealtimeService::sendTyping(qint64 roomId, const QString& userName) {
-    const QString channel = roomPrefix + QString::number(roomId);
-    if (!m_userId || !m_subscribed.contains(channel))
+    if (!m_userId || !m_subscribed.contains(RealtimeChannels::room(roomId)))
         return;
     send(PusherOutgoingFrame::clientTyping(roomId, *m_userId, userName));
 }
@@ -134,7 +130,7 @@ void RealtimeService::broadcastMyStatus() {
         return;
     // The server does not echo client events, so the own entry is kept here.
     m_presence.setDeviceStatus(*m_userId, myDeviceId(), m_myAway);
-    if (!m_subscribed.contains(onlineChannel))
+    if (!m_subscribed.contains(RealtimeChannels::online()))
         return;
     send(PusherOutgoingFrame::clientStatus(*m_userId, myDeviceId(), m_myAway));
 }

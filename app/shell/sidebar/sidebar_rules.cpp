@@ -15,15 +15,6 @@ std::optional<Tenant> currentTenant(const QList<Tenant>& tenants,
     return tenants.first();
 }
 
-qint64 otherTenantsUnread(const QList<Tenant>& tenants, const std::optional<QString>& currentCode) {
-    qint64 total = 0;
-    for (const auto& tenant : tenants) {
-        if (!currentCode || tenant.code != *currentCode)
-            total += tenant.unreadCount;
-    }
-    return total;
-}
-
 GroupSections groupSections(const QList<Room>& rooms) {
     GroupSections sections;
     for (const auto& room : rooms) {

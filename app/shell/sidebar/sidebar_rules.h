@@ -2,6 +2,7 @@
 
 #include "models/room.h"
 #include "models/tenant.h"
+#include "providers/unread_providers.h"
 
 #include <QList>
 
@@ -14,7 +15,7 @@ std::optional<Tenant> currentTenant(const QList<Tenant>& tenants,
                                     const std::optional<QString>& currentCode);
 
 // Unread total of every tenant whose code differs from the current code.
-qint64 otherTenantsUnread(const QList<Tenant>& tenants, const std::optional<QString>& currentCode);
+using velmio::otherTenantsUnread;
 
 // The group rooms of a list, split into favourites and the rest, each in list order.
 struct GroupSections {

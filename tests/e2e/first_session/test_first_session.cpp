@@ -1,6 +1,7 @@
 // A first session in a real window on an X display: sign in through the (headless)
 // browser, choose a tenant, and see the unread pill of a room light up when another user
-// posts. A screenshot of the final window is kept as a test artifact.
+// posts; then sign out and in again in the same run and see the next post count on the
+// pill. A screenshot of the final window is kept as a test artifact.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
@@ -64,6 +65,36 @@ class TestFirstSession : public QObject {
         return 0;
     }
 
+    void signInAndChooseTheTenant(QWidget& window) {
+        QPushButton* login = nullptr;
+        QVERIFY(test::waitUntil(
+            [&] { return (login = test::shownChild<QPushButton>(window, "loginButton")); }, 15s));
+        QTest::mouseClick(login, Qt::LeftButton);
+
+        // alice belongs to two tenants, so the program asks which one.
+        QWidget* tile = nullptr;
+        QVERIFY(test::waitUntil(
+            [&] { return (tile = test::shownChild<QWidget>(window, "tenantTile-velmio")); }, 30s));
+        QTest::mouseClick(tile, Qt::LeftButton);
+    }
+
+    void postAsBob(const QString& bob, qint64 roomId, const QString& body) {
+        const auto posted = m_server.request(
+            "POST", QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(roomId), bob,
+            {{QStringLiteral("body"), body}});
+        QCOMPARE(posted.status, 201);
+    }
+
+    static bool waitForPill(QWidget& window, const QString& rowName, const QString& text) {
+        return test::waitUntil(
+            [&] {
+                QWidget* current = test::shownChild<QWidget>(window, rowName);
+                auto* pill = current ? current->findChild<UnreadBadge*>() : nullptr;
+                return pill && pill->text() == text;
+            },
+            30s);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(m_keyring.start(), qPrintable(m_keyring.error()));
@@ -88,16 +119,9 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        QPushButton* login = nullptr;
-        QVERIFY(test::waitUntil(
-            [&] { return (login = test::shownChild<QPushButton>(window, "loginButton")); }, 15s));
-        QTest::mouseClick(login, Qt::LeftButton);
-
-        // alice belongs to two tenants, so the program asks which one.
-        QWidget* tile = nullptr;
-        QVERIFY(test::waitUntil(
-            [&] { return (tile = test::shownChild<QWidget>(window, "tenantTile-velmio")); }, 30s));
-        QTest::mouseClick(tile, Qt::LeftButton);
+        signInAndChooseTheTenant(window);
+        if (QTest::currentTestFailed())
+            return;
 
         const QString alice = m_server.signIn(QStringLiteral("alice@velmio.test"));
         const QString bob = m_server.signIn(QStringLiteral("bob@velmio.test"));
@@ -108,20 +132,21 @@ private Q_SLOTS:
         QWidget* row = test::shownChild<QWidget>(window, rowName);
         QVERIFY(!row->findChild<UnreadBadge*>());
 
-        const auto posted = m_server.request(
-            "POST", QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(roomId), bob,
-            {{QStringLiteral("body"), QStringLiteral("こんにちは、アリスさん")}});
-        QCOMPARE(posted.status, 201);
+        postAsBob(bob, roomId, QStringLiteral("こんにちは、アリスさん"));
+        QVERIFY(waitForPill(window, rowName, QStringLiteral("1")));
 
-        UnreadBadge* pill = nullptr;
+        // Closing the window only hides it, so signing out and in again within one run is
+        // the common case: the new session is just as live.
+        QWidget* logout = nullptr;
         QVERIFY(test::waitUntil(
-            [&] {
-                QWidget* current = test::shownChild<QWidget>(window, rowName);
-                pill = current ? current->findChild<UnreadBadge*>() : nullptr;
-                return pill != nullptr;
-            },
-            30s));
-        QCOMPARE(pill->text(), QStringLiteral("1"));
+            [&] { return (logout = test::shownChild<QWidget>(window, "logoutButton")); }, 10s));
+        QTest::mouseClick(logout, Qt::LeftButton);
+        signInAndChooseTheTenant(window);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waitForPill(window, rowName, QStringLiteral("1")));
+        postAsBob(bob, roomId, QStringLiteral("おかえりなさい"));
+        QVERIFY(waitForPill(window, rowName, QStringLiteral("2")));
         QCoreApplication::processEvents(); // the last layout pass, before the grab
         const QString shot = artifactPath(QStringLiteral("first_session.png"));
         QVERIFY(window.grab().save(shot));

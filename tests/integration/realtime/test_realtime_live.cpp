@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <vector>
+
 using namespace velmio;
 using namespace std::chrono_literals;
 using test::DevServerFixture;
@@ -38,6 +40,7 @@ struct Account {
 struct Client {
     std::unique_ptr<ApiClient> api;
     std::unique_ptr<RealtimeService> service;
+    std::vector<RealtimeSubscription> holds; // declared after the service: they go first
     QList<RealtimeEvent> events;
 
     QList<RealtimeEvent> eventsNamed(const QString& name) const {
@@ -257,7 +260,7 @@ private Q_SLOTS:
 
         test::LogCapture logs;
         auto alice = clientOf(QStringLiteral("alice"));
-        test::await(alice->service->subscribeRoom(mine));
+        alice->holds.push_back(test::await(alice->service->subscribeRoom(mine)));
         QVERIFY(waitSubscribed(logs, roomChannel(mine), 1));
 
         QVERIFY(post(QStringLiteral("alice"), other, QStringLiteral("よその部屋")) > 0);
@@ -278,8 +281,8 @@ private Q_SLOTS:
     void refusesRoomsOfOthers() {
         test::LogCapture logs;
         auto erin = clientOf(QStringLiteral("erin"));
-        test::await(erin->service->subscribeRoom(m_dev));
-        test::await(erin->service->subscribeRoom(m_general));
+        erin->holds.push_back(test::await(erin->service->subscribeRoom(m_dev)));
+        erin->holds.push_back(test::await(erin->service->subscribeRoom(m_general)));
         QVERIFY(waitSubscribed(logs, roomChannel(m_general), 1));
         QCOMPARE(logs.count(QStringLiteral("[Realtime] auth POST failed for ") +
                             roomChannel(m_dev) + QStringLiteral(": ")),
@@ -303,8 +306,8 @@ private Q_SLOTS:
         const qint64 carolId = m_accounts.value(QStringLiteral("carol")).id;
         auto bob = clientOf(QStringLiteral("bob"));
         auto carol = clientOf(QStringLiteral("carol"));
-        test::await(bob->service->subscribeOnline());
-        test::await(carol->service->subscribeOnline());
+        bob->holds.push_back(test::await(bob->service->subscribeOnline()));
+        carol->holds.push_back(test::await(carol->service->subscribeOnline()));
         QVERIFY(test::waitUntil(
             [&] {
                 return bob->service->currentOnlineUsers().contains(carolId) &&
@@ -315,11 +318,12 @@ private Q_SLOTS:
 
         QSignalSpy carolSeesAway(carol->service.get(), &RealtimeService::awayUsersChanged);
         PresenceReporter reporter(
-            bob->service.get(),
+            bob->service->myDeviceId(),
             [api = QPointer<ApiClient>(bob->api.get())](bool away, QString deviceId) {
                 return reportPresenceThrough(api, away, std::move(deviceId));
             },
             {.idleAfter = 300ms, .reportInterval = 1h});
+        reporter.setRealtime(bob->service.get());
         reporter.start();
         QVERIFY(test::waitUntil([&] { return carol->service->currentAwayUsers().contains(bobId); },
                                 bound));
@@ -355,8 +359,8 @@ private Q_SLOTS:
         test::LogCapture logs;
         auto alice = clientOf(QStringLiteral("alice"), timings);
         auto daveClient = clientOf(QStringLiteral("dave"));
-        test::await(alice->service->subscribeRoom(m_general));
-        test::await(daveClient->service->subscribeRoom(m_general));
+        alice->holds.push_back(test::await(alice->service->subscribeRoom(m_general)));
+        daveClient->holds.push_back(test::await(daveClient->service->subscribeRoom(m_general)));
         QVERIFY(waitSubscribed(logs, roomChannel(m_general), 2));
 
         QSignalSpy changed(alice->service.get(), &RealtimeService::typingChanged);
@@ -385,9 +389,9 @@ private Q_SLOTS:
                                       roomChannel(m_general), QStringLiteral("presence-online")};
         auto client = clientOf(QStringLiteral("alice"));
         auto logs = std::make_unique<test::LogCapture>();
-        test::await(client->service->subscribeUser(alice.id));
-        test::await(client->service->subscribeRoom(m_general));
-        test::await(client->service->subscribeOnline());
+        client->holds.push_back(test::await(client->service->subscribeUser(alice.id)));
+        client->holds.push_back(test::await(client->service->subscribeRoom(m_general)));
+        client->holds.push_back(test::await(client->service->subscribeOnline()));
         for (const QString& channel : channels)
             QVERIFY(waitSubscribed(*logs, channel, 1));
         const QString firstSocket = client->service->socketId().value_or(QString());
@@ -433,8 +437,8 @@ private Q_SLOTS:
         timings.greetingTimeout = 1s;
         auto client = clientOf(QStringLiteral("alice"), timings);
         auto logs = std::make_unique<test::LogCapture>();
-        test::await(client->service->subscribeUser(alice.id));
-        test::await(client->service->subscribeRoom(m_general));
+        client->holds.push_back(test::await(client->service->subscribeUser(alice.id)));
+        client->holds.push_back(test::await(client->service->subscribeRoom(m_general)));
         for (const QString& channel : channels)
             QVERIFY(waitSubscribed(*logs, channel, 1));
 
@@ -466,8 +470,8 @@ private Q_SLOTS:
         auto carol = clientOf(QStringLiteral("carol"));
         auto dave = clientOf(QStringLiteral("dave"));
         for (Client* client : {carol.get(), dave.get()}) {
-            test::await(client->service->subscribeRoom(m_general));
-            test::await(client->service->subscribeOnline());
+            client->holds.push_back(test::await(client->service->subscribeRoom(m_general)));
+            client->holds.push_back(test::await(client->service->subscribeOnline()));
         }
         QVERIFY(waitSubscribed(logs, roomChannel(m_general), 2));
         QVERIFY(test::waitUntil(

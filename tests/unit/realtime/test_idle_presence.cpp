@@ -29,6 +29,7 @@ class TestIdlePresence : public QObject {
 
     std::unique_ptr<test::ScriptedPusherServer> m_server;
     std::unique_ptr<RealtimeService> m_realtime;
+    RealtimeSubscription m_online;
     std::unique_ptr<PresenceReporter> m_reporter;
     std::shared_ptr<QList<Report>> m_reports;
 
@@ -36,12 +37,13 @@ class TestIdlePresence : public QObject {
         m_reports = std::make_shared<QList<Report>>();
         RealtimeService* realtime = m_realtime.get();
         m_reporter = std::make_unique<PresenceReporter>(
-            realtime,
+            realtime->myDeviceId(),
             [reports = m_reports, realtime](bool away, QString deviceId) -> QCoro::Task<> {
                 reports->append({away, deviceId, realtime->myAway() == away});
                 co_return;
             },
             timings);
+        m_reporter->setRealtime(realtime);
         m_reporter->start();
     }
 
@@ -60,13 +62,14 @@ private Q_SLOTS:
                                                        test::FakeChannelAuth{}.request(),
                                                        test::fastTimings());
         m_realtime->setUserId(12);
-        test::await(m_realtime->subscribeOnline());
+        m_online = test::await(m_realtime->subscribeOnline());
         // The status announced after subscribing.
         QVERIFY(test::waitUntil([&] { return statusFramesAway() == QList<bool>{false}; }));
     }
 
     void cleanup() {
         m_reporter.reset();
+        m_online.reset();
         m_realtime.reset();
         m_server.reset();
     }

@@ -65,7 +65,7 @@ private Q_SLOTS:
             {{QStringLiteral("auth"), QStringLiteral("key:abc")},
              {QStringLiteral("channel_data"), QJsonObject{{QStringLiteral("user_id"), 12}}}}));
         auto service = makeService();
-        test::await(service->subscribeOnline());
+        const RealtimeSubscription online = test::await(service->subscribeOnline());
 
         QCOMPARE(m_http->requests().size(), 1);
         const auto request = m_http->last();

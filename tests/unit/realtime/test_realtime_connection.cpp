@@ -81,9 +81,9 @@ private Q_SLOTS:
         test::LogCapture logs;
         auto first = service->subscribeRoom(5);
         auto second = service->subscribeRoom(5); // while the first still waits
-        test::await(std::move(first));
-        test::await(std::move(second));
-        test::await(service->subscribeOnline());
+        const RealtimeSubscription room = test::await(std::move(first));
+        const RealtimeSubscription again = test::await(std::move(second));
+        const RealtimeSubscription online = test::await(service->subscribeOnline());
 
         const QUrl url = m_server->lastRequestUrl();
         QCOMPARE(url.path(), QStringLiteral("/app/0123456789abcdef0123456789abcdef"));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         m_auth.state->mode = mode;
         auto service = makeService();
         test::LogCapture logs;
-        test::await(service->subscribeUser(12));
+        const RealtimeSubscription user = test::await(service->subscribeUser(12));
 
         QVERIFY2(logs.lines().contains(line), qPrintable(logs.lines().join(u'\n')));
         QVERIFY(logs.lines().contains(
@@ -130,17 +130,33 @@ private Q_SLOTS:
         QVERIFY(subscribedOnServer().isEmpty());
     }
 
-    void unsubscribesOnlyWhatWasSubscribed() {
+    // A channel stays while any hold on it lives: one holder giving up does not silence the
+    // other, and only the last one leaves the channel.
+    void theLastHoldLeavesTheChannel() {
         auto service = makeService();
-        test::await(service->subscribeRoom(5));
-        test::await(service->unsubscribeRoom(9));
-        test::await(service->unsubscribeRoom(5));
-        test::await(service->unsubscribeRoom(5));
+        RealtimeSubscription sidebar = test::await(service->subscribeRoom(5));
+        RealtimeSubscription chat = test::await(service->subscribeRoom(5));
+        QCOMPARE(sidebar.channel(), QStringLiteral("private-room.5"));
+        QVERIFY(test::waitUntil([&] { return m_server->received().size() == 1; }));
+
+        test::await(service->unsubscribeRoom(std::move(chat)));
+        QVERIFY(!chat.isHolding());
+        QCOMPARE(service->subscribedChannels(), QStringList{"private-room.5"});
+        RealtimeSubscription moved = std::move(sidebar);
+        QVERIFY(!sidebar.isHolding());
+        sidebar.reset(); // a moved-from handle holds nothing
+        QCOMPARE(service->heldChannels(), QStringList{"private-room.5"});
+
+        moved.reset();
+        moved.reset();
         QVERIFY(test::waitUntil([&] { return m_server->received().size() == 2; }));
-        QTest::qWait(50);
         QCOMPARE(m_server->received().last(), text(unsubscribeRoomFrame));
-        QCOMPARE(m_server->received().size(), 2);
         QVERIFY(service->subscribedChannels().isEmpty());
+        QVERIFY(service->heldChannels().isEmpty());
+        // A handle that outlives its service does nothing.
+        RealtimeSubscription orphan = test::await(service->subscribeUser(12));
+        service.reset();
+        orphan.reset();
     }
 
     // disconnect is final: whoever waits for the attempt under way ends now, not at its limit.
@@ -188,20 +204,23 @@ private Q_SLOTS:
         auto timings = test::fastTimings();
         timings.pingInterval = 30ms;
         auto service = makeService(timings);
-        test::await(service->subscribeRoom(5));
+        const RealtimeSubscription room = test::await(service->subscribeRoom(5));
         QVERIFY(test::waitUntil([&] {
             return m_server->receivedWithEvent(QStringLiteral("pusher:ping")).size() >= 2;
         }));
         QVERIFY(m_server->received().contains(text(pingFrame)));
     }
 
-    void reconnectsAndResubscribesInOrder() {
+    // After a loss, exactly the channels still held come back, in their order, each with a
+    // fresh authorisation; one given up while the line was down stays gone.
+    void reconnectsAndResubscribesTheHeldChannels() {
         auto service = makeService();
         test::LogCapture logs;
-        test::await(service->subscribeUser(12));
-        test::await(service->subscribeRoom(9));
-        test::await(service->subscribeRoom(5));
-        QVERIFY(test::waitUntil([&] { return subscribedOnServer().size() == 3; }));
+        RealtimeSubscription user = test::await(service->subscribeUser(12));
+        RealtimeSubscription gone = test::await(service->subscribeRoom(7));
+        RealtimeSubscription nine = test::await(service->subscribeRoom(9));
+        RealtimeSubscription five = test::await(service->subscribeRoom(5));
+        QVERIFY(test::waitUntil([&] { return subscribedOnServer().size() == 4; }));
         m_server->clearReceived();
         QSignalSpy resubscribed(service.get(), &RealtimeService::resubscribed);
 
@@ -209,25 +228,28 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !service->isConnected(); }));
         QVERIFY(logs.contains(QStringLiteral("[Realtime] socket closed")));
         QVERIFY(service->subscribedChannels().isEmpty());
+        gone.reset();
 
         QVERIFY(test::waitUntil([&] { return subscribedOnServer().size() == 3; }));
+        QVERIFY(test::waitUntil([&] { return resubscribed.size() == 1; }));
         QCOMPARE(subscribedOnServer(),
                  QStringList({"private-user.12", "private-room.9", "private-room.5"}));
         QCOMPARE(m_server->connectionCount(), 2);
         QCOMPARE(service->subscribedChannels(),
                  QStringList({"private-user.12", "private-room.9", "private-room.5"}));
-        QVERIFY(test::waitUntil([&] { return resubscribed.size() == 1; }));
         // Each channel was authorised again for the new socket.
-        QCOMPARE(m_auth.state->calls.size(), 6);
-        for (int i = 3; i < 6; ++i)
+        QCOMPARE(m_auth.state->calls.size(), 7);
+        for (int i = 4; i < 7; ++i)
             QCOMPARE(m_auth.state->calls.at(i).socketId, m_server->socketIdOf(2));
+        QVERIFY(m_server->receivedWithEvent(QStringLiteral("pusher:unsubscribe")).isEmpty());
+        QCOMPARE(resubscribed.size(), 1); // one loss, one attempt
     }
 
     void badFramesKeepTheConnection() {
         auto service = makeService();
         test::LogCapture logs;
         QSignalSpy events(service.get(), &RealtimeService::eventReceived);
-        test::await(service->subscribeRoom(5));
+        const RealtimeSubscription room = test::await(service->subscribeRoom(5));
         for (const char* bad : badFrames)
             m_server->send(text(bad));
         m_server->sendEvent(QStringLiteral("message.deleted"), QStringLiteral("private-room.5"),
@@ -245,8 +267,8 @@ private Q_SLOTS:
 
     void disconnectIsFinal() {
         auto service = makeService();
-        test::await(service->subscribeRoom(5));
-        test::await(service->subscribeUser(12));
+        RealtimeSubscription room = test::await(service->subscribeRoom(5));
+        const RealtimeSubscription user = test::await(service->subscribeUser(12));
         QSignalSpy closed(service.get(), &RealtimeService::streamsClosed);
         QSignalSpy events(service.get(), &RealtimeService::eventReceived);
         QSignalSpy online(service.get(), &RealtimeService::onlineUsersChanged);
@@ -276,13 +298,22 @@ private Q_SLOTS:
         QCOMPARE(online.size(), 0);
         test::await(service->disconnect()); // a second call is harmless
         QCOMPARE(closed.size(), 1);
+
+        // The ended session stays ended: a new subscription opens no socket, and a hold
+        // given up sends nothing.
+        const RealtimeSubscription later = test::await(service->subscribeRoom(8));
+        room.reset();
+        QTest::qWait(3 * static_cast<int>(test::fastTimings().reconnectDelay.count()));
+        QCOMPARE(m_server->connectionCount(), 1);
+        QVERIFY(service->subscribedChannels().isEmpty());
+        QCOMPARE(m_server->receivedWithEvent(QStringLiteral("pusher:unsubscribe")).size(), 2);
     }
 
     void announcesOwnStatus() {
         auto service = makeService();
         service->setUserId(12);
         const QString device = service->myDeviceId();
-        test::await(service->subscribeOnline());
+        const RealtimeSubscription online = test::await(service->subscribeOnline());
         QVERIFY(test::waitUntil([&] {
             return m_server->receivedWithEvent(QStringLiteral("client-status")).size() == 1;
         }));
@@ -316,7 +347,7 @@ private Q_SLOTS:
         service->sendTyping(5, QStringLiteral("花子")); // no user yet
         service->setUserId(12);
         service->sendTyping(5, QStringLiteral("花子")); // not subscribed
-        test::await(service->subscribeRoom(5));
+        const RealtimeSubscription room = test::await(service->subscribeRoom(5));
         service->sendTyping(5, QStringLiteral("花子"));
         QVERIFY(test::waitUntil([&] {
             return !m_server->receivedWithEvent(QStringLiteral("client-typing")).isEmpty();

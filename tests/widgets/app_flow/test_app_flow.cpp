@@ -1,12 +1,14 @@
 // The whole root against the local server, offscreen: a stored session opening on the tenant
-// choice, choosing a tenant, the shell's subscriptions, signing out, notification and push
-// taps, the launcher badge, a revoked token, and saving the room order.
+// choice, choosing a tenant, the live subscriptions, signing out and in again, notification
+// and push taps, the launcher badge, a revoked token, and saving the room order.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
 #include "log_capture.h"
+#include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
+#include "providers/unread_providers.h"
 #include "routing/app_router.h"
 #include "routing/router_provider.h"
 #include "services/auth/auth_service.h"
@@ -192,8 +194,8 @@ private Q_SLOTS:
                                 10s));
     }
 
-    // Both lists fire twice (the cached value, then the fresh load), and the shell reads them
-    // again once the user's channel is live: still every channel is subscribed once.
+    // Both lists fire twice (the cached value, then the fresh load), and they are read again
+    // once the user's channel is live: still every channel is subscribed once.
     void theShellSubscribesEveryChannelOnce() {
         QVERIFY(!storeSession().isEmpty());
         test::LogCapture log;
@@ -222,7 +224,10 @@ private Q_SLOTS:
         QCOMPARE(log.count(prefix + QStringLiteral("private-user.")), 1);
     }
 
-    void signingOutFromTheSidebarEndsOnTheLoginScreen() {
+    // Signing out ends on the login screen; signing in again in the same run gets a live
+    // connection of its own: the user's channel is subscribed anew and a post by someone
+    // else reaches the unread totals.
+    void signingOutAndInAgainKeepsTheDataLive() {
         QVERIFY(!storeSession().isEmpty());
         auto app = openTenant(QStringLiteral("velmio"));
         QVERIFY(app);
@@ -232,6 +237,29 @@ private Q_SLOTS:
         QCOMPARE(app->location(), QStringLiteral("/login"));
         QCOMPARE(test::await(app->container->read(tokenStorageProvider).readToken()),
                  std::optional<QString>());
+        QVERIFY(!app->container->read(liveSyncProvider).realtime());
+        // The sign-out ends once the identity provider's end-of-session page has redirected
+        // back; a sign-in started before that would lose its redirect to that wait.
+        auto* browser =
+            dynamic_cast<test::HeadlessSignIn*>(&app->container->read(browserOpenerProvider));
+        QVERIFY(browser);
+        QVERIFY(test::waitUntil([&] { return browser->delivered() == 1; }, 20s));
+
+        test::LogCapture log;
+        QTest::mouseClick(test::shownChild(app->window, QStringLiteral("loginButton")),
+                          Qt::LeftButton);
+        const QString tile = QStringLiteral("tenantTile-velmio");
+        QVERIFY(test::waitUntil([&] { return app->showing(tile); }, 30s));
+        QTest::mouseClick(test::shownChild(app->window, tile), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return app->showing(QStringLiteral("HomeShellDesktop")); }));
+        QVERIFY(test::waitUntil(
+            [&] { return log.contains(QStringLiteral("[Realtime] subscribed: private-user.")); },
+            15s));
+        auto total = app->container->watch(totalUnreadProvider);
+        QVERIFY(test::waitUntil([&] { return total.value() > 0; }, 10s));
+        const qint64 before = total.value();
+        bobPostsInAliceRoom(QStringLiteral("また来ました"));
+        QVERIFY(test::waitUntil([&] { return total.value() == before + 1; }, 15s));
     }
 
     void notificationAndPushTapsOpenTheirPlace() {
@@ -247,18 +275,28 @@ private Q_SLOTS:
         QCOMPARE(app->location(), QStringLiteral("/search"));
     }
 
+    // The badge takes settled totals only, each change once: no sums of half-loaded lists
+    // on the way in, and one more for a new message.
     void unreadTotalReachesTheLauncherBadge() {
         LauncherListener launcher;
         QVERIFY(launcher.listen());
         const QString token = storeSession();
         auto app = openTenant(QStringLiteral("velmio"));
         QVERIFY(app);
+        auto total = app->container->watch(totalUnreadProvider);
         QVERIFY(test::waitUntil(
-            [&] { return !launcher.counts.isEmpty() && launcher.counts.last() > 0; }, 10s));
+            [&] {
+                return !launcher.counts.isEmpty() && launcher.counts.last() == total.value() &&
+                       total.value() > 0;
+            },
+            10s));
         const qint64 before = launcher.counts.last();
-        // Another user writes in a room alice is in: the badge counts one more.
+        QCOMPARE(launcher.counts, QList<qint64>{before});
+        // Another user writes in a room alice is in: the badge counts one more, once.
         bobPostsInAliceRoom(QStringLiteral("もう一件"));
         QVERIFY(test::waitUntil([&] { return launcher.counts.last() == before + 1; }, 15s));
+        QTest::qWait(500); // longer than the badge's settle time: any repeat would be here
+        QCOMPARE(launcher.counts, QList<qint64>({before, before + 1}));
     }
 
     void aRevokedTokenSignsOutOnTheNextRequest() {

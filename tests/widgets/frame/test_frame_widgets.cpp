@@ -3,7 +3,6 @@
 #include "routing/router_view.h"
 #include "screens/tenant_select/tenant_tile.h"
 #include "shell/adaptive_home_shell.h"
-#include "shell/home_shell.h"
 #include "widgets/tenant_logo.h"
 #include "widgets/toast.h"
 #include "widgets/unread_badge.h"
@@ -16,12 +15,16 @@ using namespace velmio;
 
 namespace {
 
-// A shell that only counts how often it is made and remembers its page.
-class CountingShell : public HomeShell {
+// A shell that only counts how often it is made and shows its page.
+class CountingShell : public ShellFrame {
 public:
     CountingShell(int& made, QWidget* parent)
-        : HomeShell(parent) {
+        : ShellFrame(parent) {
         ++made;
+    }
+    void setPage(QWidget* page) override {
+        if (page)
+            page->setParent(this);
     }
 };
 
