@@ -34,7 +34,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class TenantLogo;
     void placeBadge();
 
     PressableRow* m_body;
