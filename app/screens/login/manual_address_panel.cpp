@@ -65,8 +65,11 @@ QString ManualAddressPanel::address() const {
 }
 
 void ManualAddressPanel::fitHeight() {
+    // The viewport fills the contents rectangle: frame and the style's padding are margins.
+    const QMargins margins = m_view->contentsMargins();
+    const int chrome = margins.top() + margins.bottom();
     const qreal text = m_view->document()->size().height();
-    m_view->setFixedHeight(static_cast<int>(std::ceil(text)) + 2 * m_view->frameWidth());
+    m_view->setFixedHeight(static_cast<int>(std::ceil(text)) + chrome);
 }
 
 void ManualAddressPanel::copy() {

@@ -139,9 +139,19 @@ private Q_SLOTS:
         QTextEdit* text = addressText();
         QVERIFY(text->isReadOnly());
         QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-        QVERIFY(test::waitUntil(
-            [&] { return text->height() >= qCeil(text->document()->size().height()); }));
+        QVERIFY(test::waitUntil([&] {
+            return text->viewport()->height() >= qCeil(text->document()->size().height());
+        }));
         QVERIFY(text->document()->size().width() <= text->viewport()->width() + 1);
+        // Laid out in full: inside the screen and clear of the copy button below it.
+        QPushButton* copy = button("copyAddressButton");
+        auto onScreen = [&](QWidget* w) {
+            return QRect(w->mapTo(m_screen.get(), QPoint()), w->size());
+        };
+        QVERIFY(test::waitUntil([&] {
+            return onScreen(copy).top() >= onScreen(text).bottom() &&
+                   m_screen->rect().contains(onScreen(copy));
+        }));
         QVERIFY(text->document()->size().height() > text->fontMetrics().height() * 1.5);
 
         QGuiApplication::clipboard()->clear();
