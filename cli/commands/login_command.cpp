@@ -6,8 +6,6 @@
 #include "commands/commands.h"
 #include "services/auth/token_storage.h"
 
-#include <QSysInfo>
-
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -15,12 +13,6 @@
 namespace velmio::cli {
 
 namespace {
-
-// The machine's identifier, as the program's login sends it.
-QString deviceId() {
-    const QByteArray id = QSysInfo::machineUniqueId();
-    return id.isEmpty() ? QStringLiteral("macos-unknown") : QString::fromLatin1(id);
-}
 
 QString codesOf(const QList<Tenant>& tenants) {
     QStringList codes;
@@ -58,7 +50,7 @@ QCoro::Task<std::optional<QString>> chooseTenant(CliContext& context, QList<Tena
 QCoro::Task<QJsonValue> login(CliContext& context) {
     BrowserAuth browser(context);
     const AuthResult result =
-        co_await browser.service().login(AppConfig::fromBuild().version, deviceId());
+        co_await browser.service().login(AppConfig::fromBuild().version, AuthService::deviceId());
     const std::optional<QString> tenant = co_await chooseTenant(context, result.tenants);
     // An empty choice reads as none: a previous account's tenant must not linger.
     co_await context.tokens().writeTenant(tenant.value_or(QString()));

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSysInfo>
 #include <QVBoxLayout>
 
 namespace velmio {
@@ -35,11 +34,6 @@ QString focusStyle(const AppTheme& theme) {
                           "QPushButton[role=\"text\"]:focus,"
                           "QPushButton[role=\"outlined\"]:focus { background: %2; }")
         .arg(theme.accent.name(), theme.navigationIndicator.name());
-}
-
-QString deviceId() {
-    const QByteArray id = QSysInfo::machineUniqueId();
-    return id.isEmpty() ? QStringLiteral("macos-unknown") : QString::fromLatin1(id);
 }
 
 } // namespace
@@ -180,7 +174,8 @@ QCoro::Task<> LoginScreen::login() {
     std::exception_ptr failure;
     try {
         auto& auth = container.read(authServiceProvider);
-        const AuthResult result = co_await auth.login(container.config().version, deviceId());
+        const AuthResult result =
+            co_await auth.login(container.config().version, AuthService::deviceId());
         container.read(authStateProvider).setLoggedIn(result.user, result.tenants);
         try {
             auto& push = container.read(pushServiceProvider);

@@ -9,6 +9,7 @@
 #include "services/auth/token_storage.h"
 #include "services/platform/browser_opener.h"
 
+#include <QSysInfo>
 #include <QUrlQuery>
 
 namespace velmio {
@@ -44,6 +45,11 @@ AuthService::AuthService(AppConfig config, ApiClient* api, TokenStorage* tokens,
     , m_tokens(tokens)
     , m_browser(browser)
     , m_redirects(redirects) {}
+
+QString AuthService::deviceId() {
+    const QByteArray id = QSysInfo::machineUniqueId();
+    return id.isEmpty() ? QStringLiteral("macos-unknown") : QString::fromLatin1(id);
+}
 
 QString AuthService::redirectUri() const {
     return m_config.applicationId + QStringLiteral("://auth/callback");

@@ -46,6 +46,10 @@ public:
     // Never fails.
     QCoro::Task<> logout();
 
+    // The machine's identifier as sign-in sends it; "macos-unknown" when the platform
+    // gives none.
+    static QString deviceId();
+
     QString redirectUri() const;
     QUrl authorizeUrl(const QString& challenge, const QString& state) const;
     QUrl endSessionUrl() const;
