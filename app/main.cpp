@@ -11,6 +11,7 @@
 #include "velmio_app.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -43,6 +44,18 @@ ProviderContainer& makeContainer(const HostContext& context) {
     return *container;
 }
 
+void mountRefusal(QWidget* host, const QString& message) {
+    auto* layout = host->layout();
+    if (!layout)
+        layout = new QVBoxLayout(host);
+    auto* label = new QLabel(message, host);
+    label->setObjectName(QStringLiteral("startupRefusal"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+}
+
 void mountRoot(QWidget* host, ProviderContainer& container) {
     auto* layout = host->layout();
     if (!layout) {
@@ -56,10 +69,24 @@ void mountRoot(QWidget* host, ProviderContainer& container) {
 
 } // namespace
 
+std::optional<QString> startupRefusal(const AppConfig& config) {
+    const QString error = config.validationError();
+    if (error.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("この接続先の設定では起動できません: ") + error;
+}
+
 QCoro::Task<> main(HostContext context) {
     // The UI binding is the QApplication the host made; it must exist by now.
     log(QStringLiteral("starting"));
     QPointer<QWidget> container(context.container);
+    // A session over plain transport would carry the token in the clear.
+    if (const auto refusal = startupRefusal(context.config)) {
+        log(QStringLiteral("refusing to start: ") + context.config.validationError());
+        if (container)
+            mountRefusal(container, *refusal);
+        co_return;
+    }
     co_await initializeFirebase();
     initCurrentVersionCache(context.config);
     WindowsTray::instance();

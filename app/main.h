@@ -3,6 +3,9 @@
 #include "config/app_config.h"
 
 #include <QCoroTask>
+#include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -17,8 +20,13 @@ struct HostContext {
     ChannelMessenger* messenger = nullptr; // the dock, notify and updater channels
 };
 
+// What the user is told when the build's deployment is one the program must not talk to
+// (plain http or ws towards a host that is not this machine); none when it may start.
+std::optional<QString> startupRefusal(const AppConfig& config);
+
 // The library's entry point: brings the process up in its fixed order and then
-// runs the root inside the container. Returns once the root is running.
+// runs the root inside the container. Returns once the root is running. With a refused
+// configuration it shows the refusal in the container instead and starts nothing.
 QCoro::Task<> main(HostContext context);
 
 } // namespace velmio

@@ -5,6 +5,7 @@
 #include "commands/commands.h"
 #include "config/app_config.h"
 #include "services/api/api_client.h"
+#include "services/api/api_error.h"
 #include "services/api/mobile_api_service.h"
 #include "services/auth/token_storage.h"
 
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace velmio::cli {
 
@@ -51,6 +53,19 @@ std::optional<AppConfig> configFrom(const QCommandLineParser& parser, QString& e
     if (!error.isEmpty())
         return std::nullopt;
     return config;
+}
+
+std::string noKeyringLine(const QString& error) {
+    return QStringLiteral("no keyring: velmio-cli keeps its session in the Secret Service "
+                          "(%1); start one (for instance gnome-keyring) or pass --token TOKEN")
+        .arg(error)
+        .toStdString();
+}
+
+QString rejectedLine(bool tokenGiven) {
+    return tokenGiven ? QStringLiteral("the server rejected the token (HTTP 401)")
+                      : QStringLiteral("the session has ended (HTTP 401): run `velmio-cli login` "
+                                       "again");
 }
 
 } // namespace
@@ -98,8 +113,16 @@ int CliRunner::run() {
     }
 
     TokenStorage tokens(*config);
+    // Without a keyring the tool cannot keep a session between runs: it says so in one
+    // line instead of falling back to memory quietly.
+    std::optional<QString> keyringFailure;
+    tokens.setFailureReporter([&keyringFailure](const QString&, const QString& error) {
+        if (!keyringFailure)
+            keyringFailure = error;
+    });
+    const bool tokenGiven = parser.isSet(tokenOption);
     ApiClient api(*config, &tokens);
-    if (parser.isSet(tokenOption))
+    if (tokenGiven)
         api.setTokenOverride(parser.value(tokenOption));
     MobileApiService service(&api);
     CliContext context(parser, positional.mid(1), api, service, tokens);
@@ -108,14 +131,29 @@ int CliRunner::run() {
     bool done = false;
     auto execute = [&]() -> QCoro::Task<> {
         try {
+            std::optional<QString> stored;
+            if (!tokenGiven)
+                stored = co_await tokens.readToken();
+            if (keyringFailure)
+                throw std::runtime_error(noKeyringLine(*keyringFailure));
+            if (command->needsSession && !tokenGiven && (!stored || stored->isEmpty()))
+                throw std::runtime_error("not signed in: run `velmio-cli login` first");
             printResult(co_await command->run(context));
         } catch (const UsageError& error) {
             printLine(stderr, QString::fromUtf8(error.what()));
             printLine(stderr,
                       QStringLiteral("usage: velmio-cli %1 %2").arg(command->name, command->usage));
             exitCode = 2;
+        } catch (const ApiError& error) {
+            printLine(stderr, error.status() == 401 ? rejectedLine(tokenGiven)
+                                                    : QString::fromUtf8(error.what()));
+            exitCode = 1;
         } catch (const std::exception& error) {
             printLine(stderr, QString::fromUtf8(error.what()));
+            exitCode = 1;
+        }
+        if (exitCode == 0 && keyringFailure) { // a later write that did not reach the keyring
+            printLine(stderr, QString::fromStdString(noKeyringLine(*keyringFailure)));
             exitCode = 1;
         }
         done = true;

@@ -20,6 +20,8 @@ struct Command {
     QString summary;
     QList<QCommandLineOption> options; // the command's own options
     std::function<QCoro::Task<QJsonValue>(CliContext&)> run;
+    // Runs only with a stored token or --token; sign-in and sign-out start without one.
+    bool needsSession = true;
 };
 
 // The commands known to the tool, in the order they were added.

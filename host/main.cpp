@@ -11,6 +11,7 @@
 #include "services/auth/url_handover_client.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <memory>
 
@@ -26,6 +27,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(config.version);
     QApplication::setDesktopFileName(config.applicationId);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Plain http/ws to a remote host would carry the token in the clear: refuse at once.
+    if (const auto refusal = velmio::startupRefusal(config)) {
+        velmio::LogTag("[main]")(QStringLiteral("refusing to start: ") + config.validationError());
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), *refusal);
+        return 1;
+    }
 
     // Benchmarks ask for "--bench-first-paint=<object name>" to time start-up, and for
     // "--bench-click=<object name>" to play one choice of the user on the way.

@@ -39,6 +39,12 @@ AppConfig AppConfig::fromBuild() {
     return config;
 }
 
+QString AppConfig::tenantAddressSuffix() const {
+    if (tenantDomainSuffix.isEmpty() || tenantDomainSuffix.startsWith(QLatin1Char('.')))
+        return tenantDomainSuffix;
+    return QLatin1Char('.') + tenantDomainSuffix;
+}
+
 QString AppConfig::validationError() const {
     if (isPlainTransport(apiBaseUrl.scheme()) && !isLoopbackHost(apiBaseUrl.host()))
         return QStringLiteral("plain http is allowed only for loopback API hosts");

@@ -28,6 +28,10 @@ struct AppConfig {
     // Channel names and redirect schemes are formed from the application identifier.
     QString channelName(const QString& suffix) const { return applicationId + suffix; }
 
+    // The tenant domain suffix as it follows a tenant code in an address (".example.com"),
+    // whether or not the build wrote its leading dot; empty when there is none.
+    QString tenantAddressSuffix() const;
+
     // Plain http/ws is accepted only towards loopback hosts; empty when valid.
     QString validationError() const;
 };

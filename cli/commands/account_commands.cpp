@@ -1,33 +1,44 @@
-// The account and its settings: me, settings, dnd, presence.
+// The account and its settings: me, tenant, settings, dnd, presence.
 #include "cli_context.h"
 #include "command_registry.h"
+#include "commands/account_json.h"
 #include "commands/commands.h"
-#include "commands/json_output.h"
-#include "models/app_user.h"
-#include "models/json_fields.h"
-#include "models/tenant.h"
 #include "services/api/api_answer.h"
 #include "services/api/api_client.h"
 #include "services/api/mobile_api_service.h"
+#include "services/auth/token_storage.h"
 #include "services/platform/device_id.h"
 
 #include <QJsonDocument>
+
+#include <stdexcept>
 
 namespace velmio::cli {
 
 namespace {
 
-QCoro::Task<QJsonValue> me(CliContext& context) {
+QCoro::Task<AuthResult> fetchAccount(CliContext& context) {
     const ApiResponse response = co_await context.api().get(QStringLiteral("/api/mobile/auth/me"));
-    const QJsonObject answer = answer::object(response);
-    const QJsonObject user = answer::requireObject(answer, QLatin1String("user"));
-    const QList<Tenant> tenants = fields::strictList<Tenant>(answer, QLatin1String("tenants"));
-    QJsonObject result;
-    result.insert(QStringLiteral("user"), fields::within(QStringLiteral("user"), [&] {
-                      return AppUser::fromJson(user).toJson();
-                  }));
-    result.insert(QStringLiteral("tenants"), recordsJson(tenants));
-    co_return result;
+    co_return AuthResult::fromJson(answer::object(response));
+}
+
+QCoro::Task<QJsonValue> me(CliContext& context) {
+    co_return accountJson(co_await fetchAccount(context));
+}
+
+// Chooses the tenant that later commands use when no --tenant is given.
+QCoro::Task<QJsonValue> tenant(CliContext& context) {
+    const QString code = context.argument(0, "CODE");
+    const AuthResult account = co_await fetchAccount(context);
+    QStringList codes;
+    for (const Tenant& t : account.tenants)
+        codes.append(t.code);
+    if (!codes.contains(code))
+        throw std::runtime_error(QStringLiteral("\"%1\" is not one of the account's tenants (%2)")
+                                     .arg(code, codes.join(QStringLiteral(", ")))
+                                     .toStdString());
+    co_await context.tokens().writeTenant(code);
+    co_return QJsonObject{{QStringLiteral("tenant"), code}};
 }
 
 // A value as JSON when it reads as JSON (true, 3, "x", {...}), else as text.
@@ -73,9 +84,14 @@ QCoro::Task<QJsonValue> presence(CliContext& context) {
 void registerAccountCommands(CommandRegistry& registry) {
     registry.add({QStringLiteral("me"),
                   QString(),
-                  QStringLiteral("the signed-in user and tenants"),
+                  QStringLiteral("the signed-in user, tenants and announced versions"),
                   {},
                   me});
+    registry.add({QStringLiteral("tenant"),
+                  QStringLiteral("CODE"),
+                  QStringLiteral("choose the tenant of later commands"),
+                  {},
+                  tenant});
     registry.add({QStringLiteral("settings"),
                   QStringLiteral("get | set KEY VALUE"),
                   QStringLiteral("notification settings"),

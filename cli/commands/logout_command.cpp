@@ -21,7 +21,8 @@ void registerLogoutCommand(CommandRegistry& registry) {
                   QString(),
                   QStringLiteral("Sign out everywhere and forget the stored token"),
                   {BrowserAuth::identityOption()},
-                  logout});
+                  logout,
+                  false});
 }
 
 } // namespace velmio::cli

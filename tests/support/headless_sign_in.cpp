@@ -83,11 +83,11 @@ void HeadlessSignIn::setAccount(QString email, QString password) {
     m_password = std::move(password);
 }
 
-bool HeadlessSignIn::open(const QUrl& url) {
+QCoro::Task<bool> HeadlessSignIn::open(QUrl url) {
     m_opened.append(url);
     if (!m_unresponsive)
         play(url);
-    return true;
+    co_return true;
 }
 
 QCoro::Task<> HeadlessSignIn::play(QUrl url) {

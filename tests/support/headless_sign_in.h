@@ -33,7 +33,7 @@ public:
     static HeadlessSignIn* install(ProviderContainer& container, const QString& email,
                                    const QString& socketFolder);
 
-    bool open(const QUrl& url) override;
+    QCoro::Task<bool> open(QUrl url) override;
 
     // A browser whose tab the user closed: opens nothing and never redirects.
     void setUnresponsive(bool unresponsive) { m_unresponsive = unresponsive; }

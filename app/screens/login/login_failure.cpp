@@ -40,23 +40,33 @@ QString httpFailure(const ApiError& error) {
     return QStringLiteral("ログインに失敗しました (HTTP ") + status + QLatin1Char(')');
 }
 
+// Neither the browser's nor the server's: the flow itself failed.
+std::optional<QString> otherFailure(const QString& text) {
+    log(QStringLiteral("unexpected error: ") + text);
+    if (mentionsCancel(text))
+        return std::nullopt;
+    return QStringLiteral("ログインに失敗しました: ") + text;
+}
+
 } // namespace
 
 std::optional<QString> loginFailureMessage(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const AuthError& error) {
-        if (error.kind() == AuthError::Kind::UserCancelled)
+        switch (error.kind()) {
+        case AuthError::Kind::UserCancelled:
             return std::nullopt;
+        case AuthError::Kind::MissingParameters:
+            return otherFailure(error.message());
+        case AuthError::Kind::Platform:
+            break;
+        }
         return platformFailure(error);
     } catch (const ApiError& error) {
         return httpFailure(error);
     } catch (const std::exception& error) {
-        const QString text = QString::fromUtf8(error.what());
-        log(QStringLiteral("unexpected error: ") + text);
-        if (mentionsCancel(text))
-            return std::nullopt;
-        return QStringLiteral("ログインに失敗しました: ") + text;
+        return otherFailure(QString::fromUtf8(error.what()));
     } catch (...) {
         log(QStringLiteral("unexpected error: unknown"));
         return QStringLiteral("ログインに失敗しました: unknown");

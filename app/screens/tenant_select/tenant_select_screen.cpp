@@ -6,6 +6,7 @@
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "routing/app_router.h"
+#include "screens/login/sign_out_to_login.h"
 #include "screens/tenant_select/tenant_tile.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/token_storage.h"
@@ -106,9 +107,7 @@ void TenantSelectScreen::rebuild() {
         m_list->addWidget(empty);
         return;
     }
-    QString suffix = m_container.config().tenantDomainSuffix;
-    if (!suffix.isEmpty() && !suffix.startsWith(QLatin1Char('.')))
-        suffix.prepend(QLatin1Char('.'));
+    const QString suffix = m_container.config().tenantAddressSuffix();
     for (const auto& tenant : snapshot.tenants) {
         auto* tile = new TenantTile(tenant, suffix, this);
         connect(tile, &TenantTile::chosen, this, &TenantSelectScreen::choose);
@@ -157,11 +156,7 @@ QCoro::Task<> TenantSelectScreen::chooseTenant(QString code) {
 }
 
 QCoro::Task<> TenantSelectScreen::logout() {
-    QPointer<TenantSelectScreen> self(this);
-    QPointer<AppRouter> router(m_router);
-    co_await m_container.read(authStateProvider).logout();
-    if (self && router)
-        router->go(QStringLiteral("/login"));
+    return signOutToLogin(m_container, m_router);
 }
 
 } // namespace velmio

@@ -9,6 +9,7 @@
 #include "services/auth/token_storage.h"
 #include "services/platform/browser_opener.h"
 
+#include <QSysInfo>
 #include <QUrlQuery>
 
 namespace velmio {
@@ -21,8 +22,17 @@ AuthError cancelled(const QString& message) {
     return AuthError(AuthError::Kind::UserCancelled, QStringLiteral("CANCELED"), message);
 }
 
-AuthError authorizeFailed(const QString& message) {
-    return AuthError(AuthError::Kind::Platform, QStringLiteral("authorize_failed"), message);
+// The hand-over name belongs to another running copy of the program (or the tool): the
+// browser's redirect would reach it instead of us, so there is no point in starting.
+AuthError redirectInUse() {
+    return AuthError(AuthError::Kind::Platform, QStringLiteral("redirect_in_use"),
+                     QStringLiteral("別のヴェルミオがサインインの戻り先を使用中です。"
+                                    "もう一方を終了してから再度お試しください。"));
+}
+
+AuthError noBrowser() {
+    return AuthError(AuthError::Kind::Platform, QStringLiteral("browser_unavailable"),
+                     QStringLiteral("ブラウザを開けませんでした"));
 }
 
 } // namespace
@@ -72,25 +82,39 @@ bool AuthService::isCallback(const QUrl& url, const QString& state) const {
 
 QCoro::Task<AuthResult> AuthService::login(QString appVersion, QString deviceId) {
     QPointer<AuthService> self(this);
+    const quint64 attempt = ++m_attempt;
     const QString verifier = Pkce::codeVerifier();
     const QString state = Pkce::state();
     const QUrl authorize = authorizeUrl(Pkce::challengeS256(verifier), state);
+    // A newer attempt or cancelLogin() ends this one, at whichever wait it is.
+    auto current = [self, attempt] { return self && self->m_attempt == attempt; };
 
     // Listen before the browser opens, so a quick redirect cannot arrive first.
     const bool listening = co_await m_redirects->listen();
-    if (!self)
+    if (!current())
         throw cancelled(QStringLiteral("サインインが中断されました"));
     if (!listening)
-        throw authorizeFailed(QStringLiteral("別のプログラムがサインインを待っています"));
+        throw redirectInUse();
     auto waiting = m_redirects->wait(
         [this, state](const QUrl& url) { return isCallback(url, state); }, m_limits.signIn);
-    if (!m_browser->open(authorize)) {
-        m_redirects->cancel();
+    m_waitingAttempt = attempt;
+    const bool opened = co_await m_browser->open(authorize);
+    if (!self)
+        throw cancelled(QStringLiteral("サインインが中断されました"));
+    if (!opened) {
+        if (current()) {
+            m_waitingAttempt = 0;
+            m_redirects->cancel();
+        }
         co_await std::move(waiting);
-        throw authorizeFailed(QStringLiteral("ブラウザを開けませんでした"));
+        if (!current())
+            throw cancelled(QStringLiteral("サインインが取り消されました"));
+        throw noBrowser();
     }
     log(QStringLiteral("sign-in opened in the browser"));
     const RedirectReceiver::Result redirect = co_await std::move(waiting);
+    if (self && m_waitingAttempt == attempt)
+        m_waitingAttempt = 0;
     if (!self)
         throw cancelled(QStringLiteral("サインインが中断されました"));
     switch (redirect.outcome) {
@@ -101,7 +125,7 @@ QCoro::Task<AuthResult> AuthService::login(QString appVersion, QString deviceId)
     case RedirectReceiver::Outcome::TimedOut:
         throw cancelled(QStringLiteral("サインインの待ち時間を過ぎました"));
     case RedirectReceiver::Outcome::Unavailable:
-        throw authorizeFailed(QStringLiteral("別のプログラムがサインインを待っています"));
+        throw redirectInUse();
     }
 
     const QUrlQuery answer(redirect.url);
@@ -125,7 +149,9 @@ QCoro::Task<AuthResult> AuthService::login(QString appVersion, QString deviceId)
         {QStringLiteral("app_version"), appVersion},
     };
     const auto response = co_await m_api->post(QStringLiteral("/api/mobile/auth/exchange"), body);
-    if (!self)
+    // Cancelled while the code was being exchanged: the user no longer waits for this
+    // session, so it is not stored.
+    if (!current())
         throw cancelled(QStringLiteral("サインインが中断されました"));
     const QJsonObject json = response.object();
     const QJsonValue token = json.value(QStringLiteral("token"));
@@ -135,6 +161,15 @@ QCoro::Task<AuthResult> AuthService::login(QString appVersion, QString deviceId)
     co_await m_tokens->writeToken(token.toString());
     log(QStringLiteral("signed in"));
     co_return AuthResult::fromJson(json);
+}
+
+void AuthService::cancelLogin() {
+    ++m_attempt;
+    // Only a sign-in's wait: the end-of-session page of a logout keeps its own.
+    if (m_waitingAttempt != 0) {
+        m_waitingAttempt = 0;
+        m_redirects->cancel();
+    }
 }
 
 QCoro::Task<AuthResult> AuthService::fetchMe() {
@@ -171,7 +206,10 @@ QCoro::Task<> AuthService::awaitEndOfSession() {
     } else {
         auto waiting = m_redirects->wait(
             [scheme](const QUrl& url) { return url.scheme() == scheme; }, m_limits.logoutRedirect);
-        if (!m_browser->open(endSessionUrl())) {
+        const bool opened = co_await m_browser->open(endSessionUrl());
+        if (!self)
+            co_return;
+        if (!opened) {
             failure = QStringLiteral("no browser could be started");
             m_redirects->cancel();
         }

@@ -22,9 +22,9 @@ class TokenStorage;
 // program's server exchanges the code for its own API token.
 //
 // A browser cannot report a closed tab, so a waiting sign-in ends as user-cancelled
-// (AuthError::Kind::UserCancelled, code "CANCELED") when a newer sign-in starts or when
-// the time limit passes. The end-of-session page is waited for a bounded time, so
-// logout always completes.
+// (AuthError::Kind::UserCancelled, code "CANCELED") when the user cancels it, when a newer
+// sign-in starts or when the time limit passes. The end-of-session page is waited for a bounded
+// time, so logout always completes.
 class AuthService : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +39,9 @@ public:
     void setLimits(Limits limits) { m_limits = limits; }
 
     QCoro::Task<AuthResult> login(QString appVersion, QString deviceId);
+    // Ends the sign-in under way as user-cancelled, whether it waits for the browser or
+    // for the exchange; a session the exchange still brings is not stored.
+    void cancelLogin();
     QCoro::Task<AuthResult> fetchMe();
     // Never fails.
     QCoro::Task<> logout();
@@ -57,6 +60,8 @@ private:
     BrowserOpener* m_browser;
     QPointer<RedirectReceiver> m_redirects;
     Limits m_limits;
+    quint64 m_attempt = 0;        // the latest sign-in; older ones are cancelled
+    quint64 m_waitingAttempt = 0; // the sign-in waiting for the browser's redirect, if any
 };
 
 } // namespace velmio

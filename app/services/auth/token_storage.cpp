@@ -144,10 +144,14 @@ QCoro::Task<> TokenStorage::clear() {
 }
 
 void TokenStorage::switchToMemory(const QString& operation, const QString& error) {
+    m_memoryFallback = true;
+    if (m_reporter) {
+        m_reporter(operation, error);
+        return;
+    }
     logLine(QStringLiteral("Keychain %1 failed, fallback to memory: %2").arg(operation, error));
     if (operation == QLatin1String("read"))
         printTopFrames();
-    m_memoryFallback = true;
 }
 
 } // namespace velmio

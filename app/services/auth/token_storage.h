@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace velmio {
@@ -31,6 +32,11 @@ public:
     // Removes both items.
     QCoro::Task<> clear();
 
+    // How the first failure of the secure store is told: by default the log line (and, for
+    // a read, a few stack frames). A command-line tool turns it into its own one line.
+    using FailureReporter = std::function<void(const QString& operation, const QString& error)>;
+    void setFailureReporter(FailureReporter reporter) { m_reporter = std::move(reporter); }
+
     // True once a secure-store failure switched this instance to memory; never goes back.
     bool usesMemory() const { return m_memoryFallback; }
     QString serviceName() const { return m_service; }
@@ -42,6 +48,7 @@ private:
 
     QString m_service;
     bool m_memoryFallback = false;
+    FailureReporter m_reporter;
 };
 
 } // namespace velmio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QUrl>
 
 namespace velmio {
@@ -9,8 +10,9 @@ namespace velmio {
 class BrowserOpener {
 public:
     virtual ~BrowserOpener() = default;
-    // False when no browser could be started.
-    virtual bool open(const QUrl& url) = 0;
+    // False when no browser could be started. Asynchronous because the launcher reports
+    // a desktop without a working browser only when it exits.
+    virtual QCoro::Task<bool> open(QUrl url) = 0;
 };
 
 } // namespace velmio

@@ -9,14 +9,18 @@ FallbackBrowserOpener::FallbackBrowserOpener(std::unique_ptr<BrowserOpener> brow
     : m_browser(std::move(browser))
     , m_showAddress(std::move(showAddress)) {}
 
-bool FallbackBrowserOpener::open(const QUrl& url) {
-    if (m_browser && m_browser->open(url))
-        return true;
+QCoro::Task<bool> FallbackBrowserOpener::open(QUrl url) {
+    // The owner (the container) outlives every sign-in, so `this` is still here afterwards.
+    if (m_browser) {
+        const bool opened = co_await m_browser->open(url);
+        if (opened)
+            co_return true;
+    }
     if (!m_showAddress)
-        return false;
+        co_return false;
     LogTag("[AuthService]")(QStringLiteral("no browser could be started; the address is shown"));
     m_showAddress(url);
-    return true;
+    co_return true;
 }
 
 } // namespace velmio

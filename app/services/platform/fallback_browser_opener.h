@@ -16,7 +16,7 @@ class FallbackBrowserOpener : public BrowserOpener {
 public:
     FallbackBrowserOpener(std::unique_ptr<BrowserOpener> browser,
                           std::function<void(const QUrl&)> showAddress);
-    bool open(const QUrl& url) override;
+    QCoro::Task<bool> open(QUrl url) override;
 
 private:
     std::unique_ptr<BrowserOpener> m_browser;

@@ -8,6 +8,7 @@
 #include "providers/session_providers.h"
 #include "providers/tenant_data_providers.h"
 #include "routing/app_router.h"
+#include "screens/login/sign_out_to_login.h"
 #include "services/api/mobile_api_service.h"
 #include "services/update/version_cache.h"
 #include "shell/sidebar/sidebar_view.h"
@@ -75,10 +76,7 @@ void Sidebar::refresh() {
     state.user = session.user;
     state.tenants = session.tenants;
     state.tenantCode = m_sources->tenantCode.value();
-    QString suffix = m_container.config().tenantDomainSuffix;
-    if (!suffix.isEmpty() && !suffix.startsWith(QLatin1Char('.')))
-        suffix.prepend(QLatin1Char('.'));
-    state.tenantDomainSuffix = suffix;
+    state.tenantDomainSuffix = m_container.config().tenantAddressSuffix();
     state.rooms = m_sources->rooms.value().value();
     state.dms = m_sources->dms.value().value();
     state.online = m_sources->online.value().valueOr({});
@@ -102,11 +100,7 @@ QCoro::Task<> Sidebar::saveOrder(QList<qint64> orderedIds) {
 }
 
 QCoro::Task<> Sidebar::logout() {
-    QPointer<Sidebar> self(this);
-    QPointer<AppRouter> router = m_router;
-    co_await m_container.read(authStateProvider).logout();
-    if (self && router)
-        router->go(QStringLiteral("/login"));
+    return signOutToLogin(m_container, m_router);
 }
 
 } // namespace velmio

@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,13 +51,16 @@ class TestCliLogin : public QObject {
     test::DevServerFixture m_server;
     QTemporaryDir m_runtime;
 
-    Run cli(const QStringList& command) {
+    Run cli(const QStringList& command, const QString& email = QStringLiteral("bob@velmio.test"),
+            std::optional<QString> busAddress = std::nullopt) {
         auto environment = m_keyring.environment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         environment.insert(QStringLiteral("BROWSER"), QCoreApplication::applicationFilePath() +
                                                           QStringLiteral(" ") +
                                                           QLatin1String(playBrowserFlag));
-        environment.insert(QStringLiteral("VELMIO_TEST_EMAIL"), QStringLiteral("bob@velmio.test"));
+        environment.insert(QStringLiteral("VELMIO_TEST_EMAIL"), email);
+        if (busAddress)
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), *busAddress);
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP"})
             environment.remove(QString::fromLatin1(name));
         QProcess process;
@@ -75,6 +80,8 @@ class TestCliLogin : public QObject {
         return {code, process.readAllStandardOutput(), process.readAllStandardError()};
     }
 
+    static QJsonObject json(const Run& run) { return QJsonDocument::fromJson(run.out).object(); }
+
 private Q_SLOTS:
     void initTestCase() {
         QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -83,20 +90,73 @@ private Q_SLOTS:
         QVERIFY2(m_server.start(), qPrintable(m_server.errorText()));
     }
 
-    void loginStoresTheTokenAndLogoutForgetsIt() {
+    // bob has one tenant: login stores it, so tenant commands need no --tenant.
+    void loginStoresTheTokenAndTheOnlyTenantAndLogoutForgetsThem() {
         const Run login = cli({QStringLiteral("login")});
         QVERIFY2(login.exitCode == 0, login.err.constData());
-        const QJsonObject answer = QJsonDocument::fromJson(login.out).object();
-        QCOMPARE(answer.value("user").toObject().value("email").toString(),
+        QCOMPARE(json(login).value("user").toObject().value("email").toString(),
                  QStringLiteral("bob@velmio.test"));
+        QCOMPARE(json(login).value("tenant").toString(), QStringLiteral("velmio"));
 
         const Run me = cli({QStringLiteral("me")});
         QVERIFY2(me.exitCode == 0, me.err.constData());
+        QVERIFY(json(me).contains(QStringLiteral("appVersions")));
+        QCOMPARE(json(me).value("tenants").toArray().size(), 1);
+        const Run rooms = cli({QStringLiteral("rooms")});
+        QVERIFY2(rooms.exitCode == 0, rooms.err.constData());
 
         const Run logout = cli({QStringLiteral("logout")});
         QVERIFY2(logout.exitCode == 0, logout.err.constData());
         QVERIFY(!logout.err.contains("SSO logout cancelled/failed"));
-        QVERIFY(cli({QStringLiteral("me")}).exitCode != 0);
+
+        const Run after = cli({QStringLiteral("me")});
+        QCOMPARE(after.exitCode, 1);
+        QCOMPARE(after.err.trimmed(), QByteArray("not signed in: run `velmio-cli login` first"));
+    }
+
+    // alice has two: login leaves the choice to `tenant CODE`, which accepts only hers.
+    void severalTenantsAreChosenWithTheTenantCommand() {
+        const QString alice = QStringLiteral("alice@velmio.test");
+        const Run login = cli({QStringLiteral("login")}, alice);
+        QVERIFY2(login.exitCode == 0, login.err.constData());
+        QVERIFY(json(login).value("tenant").isNull());
+        QVERIFY2(login.err.contains("velmio-cli tenant CODE"), login.err.constData());
+        QVERIFY(cli({QStringLiteral("rooms")}, alice).err.contains("no tenant"));
+
+        const Run foreign = cli({QStringLiteral("tenant"), QStringLiteral("nowhere")}, alice);
+        QCOMPARE(foreign.exitCode, 1);
+        QVERIFY2(foreign.err.contains("hoshizora"), foreign.err.constData());
+
+        const Run chosen = cli({QStringLiteral("tenant"), QStringLiteral("hoshizora")}, alice);
+        QVERIFY2(chosen.exitCode == 0, chosen.err.constData());
+        QVERIFY(cli({QStringLiteral("rooms")}, alice).exitCode == 0);
+
+        // A new login keeps a choice that still belongs to the account; --tenant overrides.
+        const Run again = cli({QStringLiteral("login")}, alice);
+        QCOMPARE(json(again).value("tenant").toString(), QStringLiteral("hoshizora"));
+        const Run asked = cli(
+            {QStringLiteral("login"), QStringLiteral("--tenant"), QStringLiteral("velmio")}, alice);
+        QCOMPARE(json(asked).value("tenant").toString(), QStringLiteral("velmio"));
+        QVERIFY(cli({QStringLiteral("logout")}, alice).exitCode == 0);
+    }
+
+    // Without a keyring there is no session to keep: one clear line, no stack frames,
+    // and no browser opened for a login that could not be kept.
+    void withoutKeyringOneClearLine_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("me") << "me";
+        QTest::newRow("login") << "login";
+    }
+
+    void withoutKeyringOneClearLine() {
+        QFETCH(QString, command);
+        const Run run = cli({command}, QStringLiteral("bob@velmio.test"),
+                            QStringLiteral("unix:path=") + m_runtime.filePath("no-bus"));
+        QCOMPARE(run.exitCode, 1);
+        const QList<QByteArray> lines = run.err.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith("no keyring: "), run.err.constData());
+        QVERIFY(run.out.isEmpty());
     }
 };
 

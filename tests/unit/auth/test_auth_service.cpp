@@ -1,14 +1,19 @@
 // The browser step of sign-in: the authorisation request, the redirect back through the
 // hand-over, cancellation and the callback's errors. No exchange happens here.
+#include "log_capture.h"
+#include "screens/login/login_failure.h"
+#include "scripted_http_server.h"
 #include "services/api/api_client.h"
 #include "services/auth/auth_error.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/redirect_receiver.h"
 #include "services/auth/token_storage.h"
 #include "services/auth/url_handover_client.h"
+#include "services/auth/url_handover_server.h"
 #include "services/platform/browser_opener.h"
 #include "wait.h"
 
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -20,19 +25,19 @@ namespace {
 
 class RecordingBrowser : public BrowserOpener {
 public:
-    bool open(const QUrl& url) override {
+    QCoro::Task<bool> open(QUrl url) override {
         opened.append(url);
-        return works;
+        co_return works;
     }
     QList<QUrl> opened;
     bool works = true;
 };
 
-AppConfig config() {
+AppConfig config(const QUrl& api = QUrl(QStringLiteral("http://127.0.0.1:9"))) {
     AppConfig c;
     c.applicationId = QStringLiteral("app.velmio.desktop");
     c.identityBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
-    c.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    c.apiBaseUrl = api;
     c.oauthClientId = QStringLiteral("6f1c2a9e-3b7d-4e58-9c0a-1d2e3f4a5b6c");
     return c;
 }
@@ -86,13 +91,16 @@ class TestAuthService : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        m_tokens = std::make_unique<TokenStorage>(config());
-        m_api = std::make_unique<ApiClient>(config(), m_tokens.get());
+    void init() { build(config()); }
+
+    void build(const AppConfig& c) {
+        cleanup();
+        m_tokens = std::make_unique<TokenStorage>(c);
+        m_api = std::make_unique<ApiClient>(c, m_tokens.get());
         m_browser = std::make_unique<RecordingBrowser>();
         m_redirects = std::make_unique<RedirectReceiver>(socket());
-        m_auth = std::make_unique<AuthService>(config(), m_api.get(), m_tokens.get(),
-                                               m_browser.get(), m_redirects.get());
+        m_auth = std::make_unique<AuthService>(c, m_api.get(), m_tokens.get(), m_browser.get(),
+                                               m_redirects.get());
     }
 
     void cleanup() {
@@ -154,12 +162,70 @@ private Q_SLOTS:
         QCOMPARE(failure.message, QStringLiteral("denied"));
     }
 
-    void browserThatCannotOpenFails() {
+    // Failures the user must hear about: the login screen stays quiet about
+    // "authorize_failed", so these carry codes of their own.
+    void browserThatCannotOpenFailsVisibly() {
         m_browser->works = false;
         auto task = begin();
         const Failure failure = failureOf(std::move(task));
         QCOMPARE(failure.kind, AuthError::Kind::Platform);
-        QCOMPARE(failure.code, QStringLiteral("authorize_failed"));
+        QCOMPARE(failure.code, QStringLiteral("browser_unavailable"));
+        QVERIFY(loginFailureMessage(
+                    std::make_exception_ptr(AuthError(failure.kind, failure.code, failure.message)))
+                    .has_value());
+    }
+
+    void redirectHeldByAnotherCopyFailsVisibly() {
+        UrlHandoverServer other(socket()); // a running copy that took the name first
+        QVERIFY(test::await(other.listen()));
+        auto task = m_auth->login(QStringLiteral("1.0.0"), QStringLiteral("device"));
+        const Failure failure = failureOf(std::move(task));
+        QCOMPARE(failure.code, QStringLiteral("redirect_in_use"));
+        QVERIFY(m_browser->opened.isEmpty());
+        const auto shown = loginFailureMessage(
+            std::make_exception_ptr(AuthError(failure.kind, failure.code, failure.message)));
+        QCOMPARE(shown.value_or(QString()), failure.message);
+        QVERIFY(!failure.message.isEmpty());
+    }
+
+    // The user gave up in the browser: cancelling ends the wait at once, and the redirect
+    // that still comes later is used by nobody.
+    void cancelEndsTheWaitAsUserCancelled() {
+        auto task = begin();
+        const QString state = lastState();
+        m_auth->cancelLogin();
+        const Failure failure = failureOf(std::move(task));
+        QCOMPARE(failure.kind, AuthError::Kind::UserCancelled);
+        QVERIFY(!loginFailureMessage(std::make_exception_ptr(
+                                         AuthError(failure.kind, failure.code, failure.message)))
+                     .has_value());
+
+        test::LogCapture capture;
+        deliver(QStringLiteral("code=late&state=") + state);
+        QVERIFY(
+            test::waitUntil([&] { return capture.contains(QStringLiteral("redirect ignored")); }));
+    }
+
+    // Cancelled while the code is being exchanged: the session that the server still
+    // sends is not stored.
+    void cancelDuringTheExchangeStoresNothing() {
+        test::ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        build(config(server.baseUrl()));
+        test::await(m_tokens->clear());
+        auto answer = test::ScriptedResponse::json(
+            QJsonObject{{QStringLiteral("token"), QStringLiteral("late-token")},
+                        {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), 1}}},
+                        {QStringLiteral("tenants"), QJsonArray{}}});
+        answer.delay = 300ms;
+        server.enqueue(answer);
+
+        auto task = begin();
+        deliver(QStringLiteral("code=abc&state=") + lastState());
+        QVERIFY(server.waitForRequests(1));
+        m_auth->cancelLogin();
+        QCOMPARE(failureOf(std::move(task)).kind, AuthError::Kind::UserCancelled);
+        QCOMPARE(test::await(m_tokens->readToken()), std::nullopt);
     }
 
     void endSessionAddressEscapesTheRedirect() {

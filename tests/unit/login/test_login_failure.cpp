@@ -55,6 +55,9 @@ private Q_SLOTS:
             << "サーバーに接続できません。 ネットワークを確認してください。";
         QTest::newRow("receive timeout") << http(ApiError::Kind::ReceiveTimeout, std::nullopt)
                                          << "ログインに失敗しました (HTTP null)";
+        QTest::newRow("redirect without code")
+            << std::make_exception_ptr(AuthError::missingParameters())
+            << "ログインに失敗しました: 認証に必要なパラメータが取得できませんでした";
         QTest::newRow("other error") << std::make_exception_ptr(std::runtime_error("disk full"))
                                      << "ログインに失敗しました: disk full";
         QTest::newRow("other error mentioning cancel")

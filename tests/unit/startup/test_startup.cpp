@@ -35,6 +35,23 @@ private Q_SLOTS:
         QVERIFY(container.findChild<QWidget*>(QStringLiteral("VelmioApp")));
     }
 
+    // A build pointed at a remote host over plain http would send the token in the clear.
+    void plainTransportToRemoteHostIsRefused() {
+        test::LogCapture capture;
+        QWidget container;
+        AppConfig config = AppConfig::fromBuild();
+        config.apiBaseUrl = QUrl(QStringLiteral("http://chat.example"));
+
+        test::await(velmio::main({config, &container, nullptr}));
+
+        QVERIFY(!container.findChild<QWidget*>(QStringLiteral("VelmioApp")));
+        auto* refusal = container.findChild<QLabel*>(QStringLiteral("startupRefusal"));
+        QVERIFY(refusal);
+        QVERIFY(refusal->text().startsWith(QStringLiteral("この接続先の設定では起動できません: ")));
+        QCOMPARE(capture.count(QStringLiteral("[main] refusing to start: ")), 1);
+        QCOMPARE(capture.count(QStringLiteral("[main] Firebase")), 0);
+    }
+
     void versionCacheStaysEmptyWithoutBuildNumber() {
         resetCurrentVersionCache();
         AppConfig config;
