@@ -10,6 +10,7 @@
 #include "routing/router_provider.h"
 #include "routing/router_view.h"
 #include "routing/screen_factory.h"
+#include "services/media/image_loader.h"
 #include "services/notifications/desktop_notifier.h"
 #include "services/notifications/push_service.h"
 #include "services/presence/presence_reporter.h"
