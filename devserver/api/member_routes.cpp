@@ -2,6 +2,7 @@
 
 #include "api/api_context.h"
 #include "api/json_fields.h"
+#include "events/change_notifier.h"
 #include "server/http_error.h"
 #include "store/stores.h"
 
@@ -54,6 +55,7 @@ HttpReply MemberRoutes::remove(HttpRequest& request, const TenantCaller& caller)
             throw HttpError::forbidden(QStringLiteral("このメンバーは削除できません。"));
     }
     context_.stores.rooms.removeMember(access.room.id, userId);
+    context_.notifier.memberRemoved(access.room.id, userId);
     return HttpReply::empty();
 }
 

@@ -134,6 +134,9 @@ QStringList settingsAndCredentials() {
 const std::vector<Migration>& migrations() {
     static const std::vector<Migration> steps = {
         {1, accountsAndRooms() + messagesAndContent() + settingsAndCredentials()},
+        {2,
+         {QStringLiteral("CREATE TABLE server_secrets (name TEXT PRIMARY KEY,"
+                         " value TEXT NOT NULL)")}},
     };
     return steps;
 }
