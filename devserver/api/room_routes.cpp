@@ -1,10 +1,10 @@
 #include "api/room_routes.h"
 
 #include "api/api_context.h"
-#include "events/change_notifier.h"
 #include "api/attachment_files.h"
 #include "api/json_fields.h"
 #include "api/room_views.h"
+#include "events/change_notifier.h"
 #include "server/http_error.h"
 #include "store/stores.h"
 

@@ -88,7 +88,8 @@ HttpReply SettingsRoutes::registerPush(HttpRequest& request, const Caller& calle
         fields::optionalText(body, QStringLiteral("app_version"), 64).value_or(QStringLiteral(""));
     const auto owner = context_.stores.settings.pushTokenOwner(token);
     if (owner && *owner != caller.user.id)
-        throw HttpError(409, QStringLiteral("このプッシュトークンは別のユーザーが登録しています。"));
+        throw HttpError(409,
+                        QStringLiteral("このプッシュトークンは別のユーザーが登録しています。"));
     context_.stores.settings.registerPushToken(caller.user.id, token, platform, device, version,
                                                context_.clock.nowText());
     return HttpReply::json({{QStringLiteral("registered"), true}});

@@ -16,8 +16,7 @@ IdentityProvider::IdentityProvider(ApiContext& context)
     : context_(context)
     , accountLimiter_(context.options.signInAttemptLimit, context.options.signInWindowSeconds)
     , addressLimiter_(context.options.signInAttemptLimit * 3, context.options.signInWindowSeconds)
-    , dummyHash_(PasswordHasher(context.options.passwordIterations).hash(secrets::randomToken())) {
-}
+    , dummyHash_(PasswordHasher(context.options.passwordIterations).hash(secrets::randomToken())) {}
 
 void IdentityProvider::install(RouteTable& table) {
     table.open(QStringLiteral("GET"), QStringLiteral("/oauth/authorize"),
@@ -51,8 +50,7 @@ HttpReply IdentityProvider::submitForm(HttpRequest& request) {
         logLine(QStringLiteral("[IdP] sign-in refused: too many attempts"));
         return HttpReply::html(
             loginPage(authorize, email,
-                      QStringLiteral(
-                          "試行回数が多すぎます。しばらくしてから再度お試しください。")),
+                      QStringLiteral("試行回数が多すぎます。しばらくしてから再度お試しください。")),
             429);
     }
     const std::optional<qint64> userId = checkPassword(email, password);

@@ -18,17 +18,14 @@ void ChangeNotifier::queue(Action action) {
 }
 
 void ChangeNotifier::queue(QString channel, QString name, QJsonObject data) {
-    queue([channel = std::move(channel), name = std::move(name),
-           data = std::move(data)](EventPublisher& publisher) {
-        publisher.publish(channel, name, data);
-    });
+    queue([channel = std::move(channel), name = std::move(name), data = std::move(data)](
+              EventPublisher& publisher) { publisher.publish(channel, name, data); });
 }
 
-void ChangeNotifier::channelGranted(const QString& socketId, const QString& channel,
-                                    qint64 userId, qint64 tokenId) {
-    queue([=](EventPublisher& publisher) {
-        publisher.granted(socketId, channel, userId, tokenId);
-    });
+void ChangeNotifier::channelGranted(const QString& socketId, const QString& channel, qint64 userId,
+                                    qint64 tokenId) {
+    queue(
+        [=](EventPublisher& publisher) { publisher.granted(socketId, channel, userId, tokenId); });
 }
 
 void ChangeNotifier::memberRemoved(qint64 roomId, qint64 userId) {

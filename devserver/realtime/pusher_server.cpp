@@ -193,7 +193,8 @@ bool PusherServer::isAuthorized(const PusherConnection* connection,
                                 const SubscriptionRequest& request) const {
     if (!request.needsAuth())
         return true;
-    if (request.auth.isEmpty() || m_revoked.contains(revokedKey(connection->socketId(), request.channel)))
+    if (request.auth.isEmpty() ||
+        m_revoked.contains(revokedKey(connection->socketId(), request.channel)))
         return false;
     const QString signedData = request.isPresence() ? request.channelData : QString();
     return m_signer.verify(request.auth, connection->socketId(), request.channel, signedData);
@@ -256,9 +257,8 @@ void PusherServer::granted(const QString& socketId, const QString& channel, qint
 
 void PusherServer::revokeChannel(const QString& channel, qint64 userId) {
     for (auto it = m_grants.begin(); it != m_grants.end(); ++it) {
-        const qsizetype removed = it->removeIf([&](const Grant& grant) {
-            return grant.channel == channel && grant.userId == userId;
-        });
+        const qsizetype removed = it->removeIf(
+            [&](const Grant& grant) { return grant.channel == channel && grant.userId == userId; });
         if (removed == 0)
             continue;
         const QString& socketId = it.key();
@@ -276,9 +276,8 @@ void PusherServer::revokeChannel(const QString& channel, qint64 userId) {
 void PusherServer::revokeToken(qint64 tokenId) {
     QList<QPointer<PusherConnection>> closing;
     for (auto it = m_grants.cbegin(); it != m_grants.cend(); ++it) {
-        const bool byToken = std::any_of(it->cbegin(), it->cend(), [&](const Grant& grant) {
-            return grant.tokenId == tokenId;
-        });
+        const bool byToken = std::any_of(
+            it->cbegin(), it->cend(), [&](const Grant& grant) { return grant.tokenId == tokenId; });
         if (byToken)
             closing.append(m_connections.value(it.key()));
     }

@@ -103,8 +103,8 @@ std::optional<ServerOptions> CommandLine::parse(const QStringList& arguments, QS
                       error) ||
         !readPositive(parser_, QStringLiteral("idle-timeout-ms"), options.http.idleTimeoutMs,
                       error) ||
-        !readPositive(parser_, QStringLiteral("request-timeout-ms"),
-                      options.http.requestTimeoutMs, error))
+        !readPositive(parser_, QStringLiteral("request-timeout-ms"), options.http.requestTimeoutMs,
+                      error))
         return std::nullopt;
     return options;
 }

@@ -2,8 +2,8 @@
 
 #include "api/api_context.h"
 #include "api/route_table.h"
-#include "auth/secrets.h"
 #include "auth/channel_authorizer.h"
+#include "auth/secrets.h"
 #include "seed/demo_seed.h"
 #include "server/http_frontend.h"
 #include "server/log.h"

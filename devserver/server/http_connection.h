@@ -60,8 +60,8 @@ private:
     HttpRequest request_;
     bool keepAlive_ = true;
     qint64 bodyLimit_ = 0;
-    qint64 remaining_ = 0;   // body bytes still expected (Content-Length)
-    qint64 chunkLeft_ = -1;  // bytes left in the current chunk; -1 between chunks
+    qint64 remaining_ = 0;  // body bytes still expected (Content-Length)
+    qint64 chunkLeft_ = -1; // bytes left in the current chunk; -1 between chunks
     bool inTrailers_ = false;
     qint64 drained_ = 0;
 };

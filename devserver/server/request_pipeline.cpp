@@ -30,11 +30,11 @@ QString RequestPipeline::logPath(const HttpRequest& request) const {
 
 HttpReply RequestPipeline::refuse(const HttpRequest& request, int status,
                                   const QString& message) const {
-    logLine(QStringLiteral("[devserver] %1 %2 → %3 (refused: %4)")
-                .arg(request.method.isEmpty() ? QStringLiteral("-") : request.method,
-                     logPath(request))
-                .arg(status)
-                .arg(message));
+    logLine(
+        QStringLiteral("[devserver] %1 %2 → %3 (refused: %4)")
+            .arg(request.method.isEmpty() ? QStringLiteral("-") : request.method, logPath(request))
+            .arg(status)
+            .arg(message));
     return HttpReply::error(status, message);
 }
 

@@ -2,7 +2,8 @@
 
 namespace velmio::devserver {
 
-QString ServerSecretStore::valueOrCreate(const QString& name, const std::function<QString()>& make) {
+QString ServerSecretStore::valueOrCreate(const QString& name,
+                                         const std::function<QString()>& make) {
     if (const auto row =
             sql_.one(QStringLiteral("SELECT value FROM server_secrets WHERE name = ?"), {name}))
         return row->value(0).toString();
