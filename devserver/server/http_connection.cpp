@@ -1,5 +1,10 @@
 #include "server/http_connection.h"
 
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
+
 #include <sys/socket.h>
 
 namespace velmio::devserver {
@@ -251,15 +256,13 @@ bool HttpConnection::readHead() {
         }
         stage_ = Stage::Chunks;
     } else {
+        // Repeated headers must agree exactly.
         std::optional<qint64> length = qint64{0};
-        for (const QByteArray& value : lengths) {
-            const auto parsed = parseLength(value);
-            if (!parsed || (length && value != lengths.first()))
+        if (!lengths.isEmpty()) {
+            length = parseLength(lengths.first());
+            if (std::any_of(lengths.cbegin(), lengths.cend(),
+                            [&](const QByteArray& value) { return value != lengths.first(); }))
                 length = std::nullopt;
-            else
-                length = parsed;
-            if (!length)
-                break;
         }
         if (!length) {
             refuseAndClose(400, QStringLiteral("Content-Length が不正です。"));

@@ -27,7 +27,7 @@ public:
 private:
     void onNewConnection();
     void onAcceptError();
-    void turnAway(class QTcpSocket* socket);
+    void turnAway(QTcpSocket* socket);
 
     HttpLimits limits_;
     HttpHandlers handlers_;

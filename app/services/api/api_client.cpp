@@ -21,10 +21,11 @@ namespace {
 const LogTag logLine("[API]");
 
 // Watches one reply against its bounds. The connect limit runs from the start until the
-// connection shows any progress; while a body goes up, the receive limit runs anew after
-// every piece sent; once the request is out, the receive limit bounds the whole answer, so a
-// server that drips bytes cannot hold the request open. An answer over the size bound is cut
-// off. On expiry the reply is aborted and the reason is remembered.
+// connection shows any progress. Until the request is out (a body can take long to go up),
+// the receive limit runs anew after every sign of traffic; from the answer's first sign on,
+// it bounds the whole answer once, so a server that drips bytes cannot hold the request
+// open. An answer over the size bound is cut off. On expiry the reply is aborted and the
+// reason is remembered.
 class RequestWatch : public QObject {
 public:
     RequestWatch(QNetworkReply* reply, ApiClient::Timeouts limits, qint64 maxAnswerBytes)
@@ -37,34 +38,26 @@ public:
                 [this, reply] { expire(reply, ApiError::Kind::ConnectionTimeout); });
         connect(&m_receive, &QTimer::timeout, this,
                 [this, reply] { expire(reply, ApiError::Kind::ReceiveTimeout); });
-        const auto answerUnderWay = [this] {
-            m_connect.stop();
-            if (!m_answerDeadline) {
-                m_answerDeadline = true;
-                m_receive.start(m_receiveLimit);
-            }
-        };
-        connect(reply, &QNetworkReply::encrypted, this, [this] { m_connect.stop(); });
-        connect(reply, &QNetworkReply::requestSent, this, answerUnderWay);
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, answerUnderWay] {
+        connect(reply, &QNetworkReply::encrypted, this, [this] { requestTraffic(); });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { requestTraffic(); });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            if (sent > 0 && sent == total)
+                answerUnderWay();
+            else if (sent > 0)
+                requestTraffic();
+        });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
             answerUnderWay();
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && length.toLongLong() > m_maxAnswerBytes)
                 tooLarge(reply);
         });
         connect(reply, &QNetworkReply::downloadProgress, this,
-                [this, reply, answerUnderWay](qint64 received, qint64) {
+                [this, reply](qint64 received, qint64) {
                     answerUnderWay();
                     if (received > m_maxAnswerBytes)
                         tooLarge(reply);
                 });
-        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-            if (sent <= 0 || m_answerDeadline)
-                return;
-            m_connect.stop();
-            if (sent < total)
-                m_receive.start(m_receiveLimit);
-        });
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_connect.stop();
             m_receive.stop();
@@ -77,6 +70,20 @@ public:
     std::optional<ApiError> failure() const { return m_failure; }
 
 private:
+    void requestTraffic() {
+        m_connect.stop();
+        if (!m_answerDeadline)
+            m_receive.start(m_receiveLimit);
+    }
+
+    void answerUnderWay() {
+        m_connect.stop();
+        if (!m_answerDeadline) {
+            m_answerDeadline = true;
+            m_receive.start(m_receiveLimit);
+        }
+    }
+
     void expire(QNetworkReply* reply, ApiError::Kind kind) {
         m_failure.emplace(kind, ApiError::kindName(kind));
         reply->abort();

@@ -32,7 +32,7 @@ class ApiClient : public QObject {
 public:
     struct Timeouts {
         std::chrono::milliseconds connect{15'000}; // until the connection stands
-        std::chrono::milliseconds receive{30'000}; // for the whole answer once the request is out
+        std::chrono::milliseconds receive{30'000}; // for the whole answer once it begins
     };
     using UnauthorizedHandler = std::function<void()>;
 
