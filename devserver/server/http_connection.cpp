@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <optional>
 
-#include <sys/socket.h>
-
 namespace velmio::devserver {
 
 namespace {
@@ -14,7 +12,7 @@ namespace {
 constexpr qint64 readBufferBytes = 256 * 1024;
 constexpr qint64 maxLineBytes = 1024; // a chunk-size or trailer line
 constexpr qint64 maxDrainBytes = 8 * 1024 * 1024;
-constexpr int drainMs = 1000;
+constexpr int drainGapMs = 2000;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -130,11 +128,6 @@ HttpConnection::HttpConnection(QTcpSocket* socket, const HttpLimits& limits,
     connect(&timer_, &QTimer::timeout, this, &HttpConnection::onTimeout);
     connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &HttpConnection::finished);
-    connect(socket, &QTcpSocket::bytesWritten, this, [this] {
-        // Once a refusal is out, say so at the TCP level; reading goes on until the drain ends.
-        if (stage_ == Stage::Draining && socket_ && socket_->bytesToWrite() == 0)
-            ::shutdown(static_cast<int>(socket_->socketDescriptor()), SHUT_WR);
-    });
     waitForRequest();
 }
 
@@ -154,8 +147,10 @@ void HttpConnection::onReadyRead() {
         return;
     if (stage_ == Stage::Draining) {
         drained_ += socket_->readAll().size();
-        if (drained_ > maxDrainBytes)
+        if (drained_ > maxDrainBytes || drainClock_.hasExpired(limits_.requestTimeoutMs))
             socket_->abort();
+        else
+            timer_.start(drainGapMs);
         return;
     }
     const bool wasIdle = stage_ == Stage::Head && buffer_.isEmpty();
@@ -373,17 +368,25 @@ void HttpConnection::answer(const HttpReply& reply, bool keepAlive) {
 void HttpConnection::refuseAndClose(int status, const QString& message) {
     timer_.stop();
     answer(handlers_.refuse(request_, status, message), false);
+    // What the client still sends is read and dropped for a moment: closing with unread data
+    // would reset the connection, and clients that finish sending first would lose the answer.
+    const qint64 undelivered = stage_ == Stage::Body ? remaining_ - buffer_.size() : 0;
     stage_ = Stage::Draining;
     buffer_.clear();
     request_.body.clear();
-    timer_.start(drainMs);
+    if (undelivered > maxDrainBytes) {
+        socket_->disconnectFromHost();
+        return;
+    }
+    drainClock_.start();
+    timer_.start(drainGapMs);
 }
 
 void HttpConnection::onTimeout() {
     if (!socket_)
         return;
     if (stage_ == Stage::Draining) {
-        socket_->abort();
+        socket_->disconnectFromHost();
     } else if (stage_ == Stage::Head && buffer_.isEmpty() && request_.method.isEmpty()) {
         socket_->disconnectFromHost(); // idle keep-alive connection
     } else {

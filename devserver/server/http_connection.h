@@ -5,6 +5,7 @@
 #include "server/http_request.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
@@ -45,8 +46,9 @@ private:
     bool readChunks();
     void dispatch();
     void answer(const HttpReply& reply, bool keepAlive);
-    // Answers and closes: the rest of what the client sends is read and dropped for a moment,
-    // so the answer is not lost to a reset.
+    // Answers, then reads and drops what the client still sends (closing with unread data
+    // would reset the connection, and clients that finish sending first would lose the
+    // answer) until it closes, goes quiet for a moment, or passes the drain bounds.
     void refuseAndClose(int status, const QString& message);
     void onTimeout();
     void waitForRequest();
@@ -64,6 +66,7 @@ private:
     qint64 chunkLeft_ = -1; // bytes left in the current chunk; -1 between chunks
     bool inTrailers_ = false;
     qint64 drained_ = 0;
+    QElapsedTimer drainClock_;
 };
 
 } // namespace velmio::devserver

@@ -110,7 +110,7 @@ private Q_SLOTS:
             << form << 422;
         QTest::newRow("file with bidi override")
             << QByteArray("POST") << messages
-            << multipart("b0undary", {{"invoice\xE2\x80\xAEfdp.exe", "x"}}) << form << 422;
+            << multipart("b0undary", {{"invoice\xE2\x80\xAE" "fdp.exe", "x"}}) << form << 422;
         QTest::newRow("file with line separator") << QByteArray("POST") << messages
                                                   << multipart("b0undary", {{"a\xE2\x80\xA8"
                                                                              "b.txt",

@@ -10,9 +10,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 using velmio::test::DevServerFixture;
 using velmio::test::waitUntil;

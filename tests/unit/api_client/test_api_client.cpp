@@ -1,4 +1,6 @@
 // The HTTP client against a scripted server: headers, token, bodies, failures, time limits.
+#include "core/log.h"
+#include "core/log_text.h"
 #include "keyring_fixture.h"
 #include "log_capture.h"
 #include "scripted_http_server.h"
@@ -342,6 +344,24 @@ private Q_SLOTS:
         QCOMPARE(error.text(),
                  (QStringLiteral("\\x1b[2Jwiped\\n") + QString(5000, QLatin1Char('e'))).left(300));
         QCOMPARE(QString::fromUtf8(error.what()), error.text());
+    }
+
+    // Every component's line (a malformed realtime frame logged raw, for one) stays one line
+    // without control characters, and outside text is cut where it is logged.
+    void everyLogLineStaysOneLine() {
+        test::LogCapture log;
+        const QString frame = QStringLiteral("{\"event\":\"x") + QChar(0) + QLatin1Char('\n') +
+                              QString(10'000, QLatin1Char('f'));
+        logging::write(QStringLiteral("[Realtime] parse failed: raw=") + logtext::outside(frame));
+        const QStringList lines = log.linesStartingWith(QStringLiteral("[Realtime]"));
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first(),
+                 QStringLiteral("[Realtime] parse failed: raw=") +
+                     (QStringLiteral(R"({"event":"x\x00\n)") + QString(300, QLatin1Char('f')))
+                         .left(300));
+        logging::write(QStringLiteral("[Realtime] a\u009b31mb\rc"));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] a")),
+                 QStringList{QStringLiteral(R"([Realtime] a\x9b31mb\rc)")});
     }
 
     void closingTheClientCancelsRequestsInFlight() {
