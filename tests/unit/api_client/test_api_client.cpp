@@ -186,13 +186,13 @@ private Q_SLOTS:
         const QJsonObject huge{{QStringLiteral("message"), QString(5'000'000, QLatin1Char('m'))}};
         QTest::newRow("500 huge json")
             << 500 << test::ScriptedResponse::json(huge, 500)
-            << (QStringLiteral(R"({"message":")") + QString(300, QLatin1Char('m'))).left(300);
+            << (QStringLiteral("{\"message\":\"") + QString(300, QLatin1Char('m'))).left(300);
         // Nothing of the server's reaches the terminal raw: no escape sequences, no extra line.
         QTest::newRow("500 control characters")
             << 500
             << test::ScriptedResponse::text(
                    QByteArray("\x1b]0;forged title\x07\n[API] forged line") + '\0', 500)
-            << QStringLiteral(R"(\x1b]0;forged title\x07\n[API] forged line\x00)");
+            << QStringLiteral("\\x1b]0;forged title\\x07\\n[API] forged line\\x00");
     }
 
     void logsOneLinePerFailureAndRaises() {
@@ -357,11 +357,11 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first(),
                  QStringLiteral("[Realtime] parse failed: raw=") +
-                     (QStringLiteral(R"({"event":"x\x00\n)") + QString(300, QLatin1Char('f')))
+                     (QStringLiteral("{\"event\":\"x\\x00\\n") + QString(300, QLatin1Char('f')))
                          .left(300));
         logging::write(QStringLiteral("[Realtime] a\u009b31mb\rc"));
         QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] a")),
-                 QStringList{QStringLiteral(R"([Realtime] a\x9b31mb\rc)")});
+                 QStringList{QStringLiteral("[Realtime] a\\x9b31mb\\rc")});
     }
 
     void closingTheClientCancelsRequestsInFlight() {
