@@ -1,5 +1,7 @@
 #include "core/log.h"
 
+#include "core/log_text.h"
+
 #include <QMap>
 
 #include <cstdio>
@@ -21,7 +23,10 @@ Registry& registry() {
 
 } // namespace
 
-void write(const QString& line) {
+void write(const QString& raw) {
+    // One event, one line: whatever outside text a caller passed on cannot add lines or
+    // reach the terminal as escape sequences.
+    const QString line = logtext::escapeControls(raw);
     auto& r = registry();
     if (r.toStderr) {
         const QByteArray bytes = line.toUtf8() + '\n';

@@ -11,7 +11,26 @@
 #include <QMimeDatabase>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace velmio::devserver {
+
+namespace {
+
+// Characters that make a name display differently from what it is (bidirectional
+// overrides turn "exe.txt" around) or break it over lines.
+bool isDeceptive(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E ||
+           u == 0x200F || u == 0x061C || u == 0x2028 || u == 0x2029 || u == 0x0085;
+}
+
+bool onlyDotsAndBlanks(const QString& name) {
+    return std::all_of(name.cbegin(), name.cend(),
+                       [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); });
+}
+
+} // namespace
 
 void AttachmentFiles::checkName(const QString& name) {
     if (name.isEmpty() || name.size() > 255)
@@ -25,6 +44,12 @@ void AttachmentFiles::checkName(const QString& name) {
     if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')) ||
         name.contains(QLatin1Char('\t')))
         throw HttpError::unprocessable(QStringLiteral("ファイル名に改行やタブは使えません。"));
+    if (std::any_of(name.cbegin(), name.cend(), isDeceptive))
+        throw HttpError::unprocessable(
+            QStringLiteral("ファイル名に書字方向の制御文字や改行は使えません。"));
+    if (onlyDotsAndBlanks(name))
+        throw HttpError::unprocessable(
+            QStringLiteral("ファイル名がドットと空白だけでできています。"));
 }
 
 QString AttachmentFiles::newStoredName() {

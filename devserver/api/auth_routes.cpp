@@ -6,6 +6,7 @@
 #include "api/room_views.h"
 #include "auth/pkce.h"
 #include "auth/secrets.h"
+#include "events/change_notifier.h"
 #include "server/http_error.h"
 #include "server/log.h"
 #include "store/stores.h"
@@ -33,10 +34,6 @@ QJsonObject AuthRoutes::account(qint64 userId) const {
 }
 
 HttpReply AuthRoutes::exchange(HttpRequest& request) {
-    const QString client = request.remote.toString();
-    if (limiter_.isBlocked(client, context_.clock.now()))
-        return HttpReply::error(
-            429, QStringLiteral("試行回数が多すぎます。しばらくしてから再度お試しください。"));
     const QJsonObject body = request.jsonBody();
     const QString code = fields::requiredText(body, QStringLiteral("code"), 512);
     const QString verifier = fields::requiredText(body, QStringLiteral("code_verifier"), 128);
@@ -52,13 +49,19 @@ HttpReply AuthRoutes::exchange(HttpRequest& request) {
 
     const QString codeHash = secrets::sha256Hex(code);
     const auto stored = context_.stores.tokens.code(codeHash);
+    // Failures count against the code they name, so nobody can lock others out by sending
+    // bogus codes; an unknown code can never succeed and costs one hash.
+    if (stored && limiter_.isBlocked(codeHash, context_.clock.now()))
+        return HttpReply::error(
+            429, QStringLiteral("試行回数が多すぎます。しばらくしてから再度お試しください。"));
     const bool valid = stored && stored->usedAt.isEmpty() &&
                        stored->expiresAt > context_.clock.nowText() &&
                        stored->redirectUri == redirectUri &&
                        (clientId.isEmpty() || clientId == stored->clientId) &&
                        pkce::verifyS256(verifier, stored->codeChallenge);
     if (!valid || !context_.stores.tokens.consumeCode(codeHash, context_.clock.nowText())) {
-        limiter_.recordFailure(client, context_.clock.now());
+        if (stored)
+            limiter_.recordFailure(codeHash, context_.clock.now());
         logLine(QStringLiteral("[devserver] code exchange refused"));
         throw HttpError::unprocessable(QStringLiteral("認可コードが無効か期限切れです。"));
     }
@@ -76,6 +79,7 @@ HttpReply AuthRoutes::me(const Caller& caller) {
 
 HttpReply AuthRoutes::logout(const Caller& caller) {
     context_.stores.tokens.revoke(caller.tokenId, context_.clock.nowText());
+    context_.notifier.tokenRevoked(caller.tokenId);
     return HttpReply::json({{QStringLiteral("message"), QStringLiteral("ログアウトしました。")}});
 }
 

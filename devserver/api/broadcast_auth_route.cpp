@@ -3,6 +3,7 @@
 #include "api/api_context.h"
 #include "api/room_views.h"
 #include "auth/channel_authorizer.h"
+#include "events/change_notifier.h"
 #include "realtime/channel_signer.h"
 #include "server/http_error.h"
 #include "store/stores.h"
@@ -33,6 +34,7 @@ HttpReply BroadcastAuthRoute::authorize(HttpRequest& request, const Caller& call
     const ChannelSigner* signer = signer_();
     if (signer == nullptr)
         throw HttpError::forbidden(QStringLiteral("リアルタイム接続は利用できません。"));
+    context_.notifier.channelGranted(socketId, channel, caller.user.id, caller.tokenId);
     if (!channel.startsWith(QLatin1String("presence-")))
         return HttpReply::json({{QStringLiteral("auth"), signer->sign(socketId, channel)}});
     const QJsonObject member{

@@ -21,6 +21,19 @@ bool isWholeNumber(const QJsonValue& value) {
     return std::isfinite(number) && std::floor(number) == number && std::fabs(number) < 9e15;
 }
 
+// JSON may carry "\ud800" alone; such a half pair cannot be stored as UTF-8 and would be
+// lost, so it becomes U+FFFD like any other undecodable character.
+QString replaceLoneSurrogates(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 void rejectControlCharacters(const QString& text, const QString& name) {
@@ -37,7 +50,7 @@ std::optional<QString> optionalText(const QJsonObject& object, const QString& ke
         return std::nullopt;
     if (!value.isString())
         throw invalid(key, QStringLiteral("は文字列で指定してください。"));
-    const QString text = value.toString().trimmed();
+    const QString text = replaceLoneSurrogates(value.toString()).trimmed();
     if (text.size() > maxLength)
         throw invalid(key, QStringLiteral("は %1 文字以内で指定してください。").arg(maxLength));
     rejectControlCharacters(text, key);

@@ -2,6 +2,7 @@
 
 #include "api/api_context.h"
 #include "api/json_fields.h"
+#include "events/change_notifier.h"
 #include "server/http_error.h"
 #include "store/stores.h"
 
@@ -53,8 +54,29 @@ HttpReply MemberRoutes::remove(HttpRequest& request, const TenantCaller& caller)
             (target->role == QLatin1String("admin") && !access.isOwner()))
             throw HttpError::forbidden(QStringLiteral("このメンバーは削除できません。"));
     }
+    if (leaving && target->role == QLatin1String("owner"))
+        handOwnershipOn(access.room.id, userId);
     context_.stores.rooms.removeMember(access.room.id, userId);
+    context_.notifier.memberRemoved(access.room.id, userId);
     return HttpReply::empty();
+}
+
+// A group always keeps an owner: when its last one leaves, the longest-standing admin (or
+// else member) takes over; the very last member cannot leave, only delete the group.
+void MemberRoutes::handOwnershipOn(qint64 roomId, qint64 leavingUserId) {
+    std::optional<RoomMemberRecord> successor;
+    for (const RoomMemberRecord& member : context_.stores.rooms.members(roomId)) {
+        if (member.userId == leavingUserId)
+            continue;
+        if (member.role == QLatin1String("owner"))
+            return;
+        if (!successor)
+            successor = member;
+    }
+    if (!successor)
+        throw HttpError::unprocessable(
+            QStringLiteral("最後のメンバーは退出できません。グループを削除してください。"));
+    context_.stores.rooms.setRole(roomId, successor->userId, QStringLiteral("owner"));
 }
 
 } // namespace velmio::devserver

@@ -14,6 +14,7 @@ public:
 private:
     HttpReply add(HttpRequest& request, const TenantCaller& caller);
     HttpReply remove(HttpRequest& request, const TenantCaller& caller);
+    void handOwnershipOn(qint64 roomId, qint64 leavingUserId);
 
     ApiContext& context_;
 };

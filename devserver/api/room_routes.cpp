@@ -4,6 +4,7 @@
 #include "api/attachment_files.h"
 #include "api/json_fields.h"
 #include "api/room_views.h"
+#include "events/change_notifier.h"
 #include "server/http_error.h"
 #include "store/stores.h"
 
@@ -111,6 +112,9 @@ HttpReply RoomRoutes::remove(HttpRequest& request, const TenantCaller& caller) {
     if (!access.isOwner())
         throw HttpError::forbidden(QStringLiteral("オーナーのみ削除できます。"));
     const QList<AttachmentRecord> files = context_.stores.attachments.ofRoom(access.room.id);
+    // Room ids can be given out again; nobody keeps listening on this one's channel.
+    for (const RoomMemberRecord& member : context_.stores.rooms.members(access.room.id))
+        context_.notifier.memberRemoved(access.room.id, member.userId);
     context_.stores.rooms.remove(access.room.id);
     AttachmentFiles(context_).remove(files);
     return HttpReply::empty();

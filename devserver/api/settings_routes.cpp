@@ -83,8 +83,13 @@ HttpReply SettingsRoutes::registerPush(HttpRequest& request, const Caller& calle
     const QString token = fields::requiredText(body, QStringLiteral("token"), 4096);
     const QString platform = fields::requiredText(body, QStringLiteral("platform"), 32);
     const QString device = fields::requiredText(body, QStringLiteral("device_id"), 128);
+    // Absent or null: stored as an empty text (the column is NOT NULL).
     const QString version =
-        fields::optionalText(body, QStringLiteral("app_version"), 64).value_or(QString());
+        fields::optionalText(body, QStringLiteral("app_version"), 64).value_or(QStringLiteral(""));
+    const auto owner = context_.stores.settings.pushTokenOwner(token);
+    if (owner && *owner != caller.user.id)
+        throw HttpError(409,
+                        QStringLiteral("このプッシュトークンは別のユーザーが登録しています。"));
     context_.stores.settings.registerPushToken(caller.user.id, token, platform, device, version,
                                                context_.clock.nowText());
     return HttpReply::json({{QStringLiteral("registered"), true}});

@@ -7,7 +7,7 @@
 
 namespace velmio::devserver {
 
-// Counts failures per key (a client address) in a sliding window; past the limit the
+// Counts failures per key (an account, an address, a code) in a sliding window; past the limit the
 // key is refused until its oldest failure leaves the window.
 class AttemptLimiter {
 public:
@@ -17,6 +17,8 @@ public:
 
     bool isBlocked(const QString& key, const QDateTime& now);
     void recordFailure(const QString& key, const QDateTime& now);
+    // Forgets the key's failures (after a success).
+    void clear(const QString& key) { failures_.remove(key); }
 
 private:
     void prune(const QString& key, const QDateTime& now);

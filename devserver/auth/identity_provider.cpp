@@ -12,6 +12,12 @@
 
 namespace velmio::devserver {
 
+IdentityProvider::IdentityProvider(ApiContext& context)
+    : context_(context)
+    , accountLimiter_(context.options.signInAttemptLimit, context.options.signInWindowSeconds)
+    , addressLimiter_(context.options.signInAttemptLimit * 3, context.options.signInWindowSeconds)
+    , dummyHash_(PasswordHasher(context.options.passwordIterations).hash(secrets::randomToken())) {}
+
 void IdentityProvider::install(RouteTable& table) {
     table.open(QStringLiteral("GET"), QStringLiteral("/oauth/authorize"),
                [this](HttpRequest& r) { return showForm(r); });
@@ -36,15 +42,29 @@ HttpReply IdentityProvider::submitForm(HttpRequest& request) {
     const QString email =
         form.queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded).trimmed();
     const QString password = form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
-    const auto user = context_.stores.users.byEmail(email);
-    const QString stored = context_.stores.users.passwordHash(email);
-    if (!user || stored.isEmpty() || !PasswordHasher::verify(password, stored)) {
+    const QString account = email.toLower();
+    const QString address = request.remote.toString();
+    const QDateTime now = context_.clock.now();
+    // Refused before any hashing: guessing costs the server nothing once limited.
+    if (accountLimiter_.isBlocked(account, now) || addressLimiter_.isBlocked(address, now)) {
+        logLine(QStringLiteral("[IdP] sign-in refused: too many attempts"));
+        return HttpReply::html(
+            loginPage(authorize, email,
+                      QStringLiteral("試行回数が多すぎます。しばらくしてから再度お試しください。")),
+            429);
+    }
+    const std::optional<qint64> userId = checkPassword(email, password);
+    if (!userId) {
+        accountLimiter_.recordFailure(account, now);
+        addressLimiter_.recordFailure(address, now);
         logLine(QStringLiteral("[IdP] sign-in refused"));
         return HttpReply::html(
             loginPage(authorize, email,
                       QStringLiteral("メールアドレスまたはパスワードが違います。")),
             401);
     }
+    accountLimiter_.clear(account);
+    const auto user = context_.stores.users.byId(*userId);
     QUrl target(authorize.redirectUri);
     QUrlQuery query(target);
     query.addQueryItem(QStringLiteral("code"), issueCode(authorize, user->id));
@@ -54,6 +74,18 @@ HttpReply IdentityProvider::submitForm(HttpRequest& request) {
     target.setQuery(query);
     logLine(QStringLiteral("[IdP] signed in user %1").arg(user->id));
     return HttpReply::redirect(target);
+}
+
+std::optional<qint64> IdentityProvider::checkPassword(const QString& email,
+                                                      const QString& password) {
+    const auto user = context_.stores.users.byEmail(email);
+    const QString stored = user ? context_.stores.users.passwordHash(email) : QString();
+    // One path for every case: unknown accounts and accounts without a password are checked
+    // against a hash of the same cost that nothing matches.
+    const bool matches = PasswordHasher::verify(password, stored.isEmpty() ? dummyHash_ : stored);
+    if (!user || stored.isEmpty() || !matches)
+        return std::nullopt;
+    return user->id;
 }
 
 QString IdentityProvider::issueCode(const AuthorizeRequest& authorize, qint64 userId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/route_table.h"
+#include "auth/attempt_limiter.h"
 
 namespace velmio::devserver {
 
@@ -12,8 +13,7 @@ struct AuthorizeRequest;
 // end-of-session page "/auth/mobile-logout".
 class IdentityProvider : public RouteGroup {
 public:
-    explicit IdentityProvider(ApiContext& context)
-        : context_(context) {}
+    explicit IdentityProvider(ApiContext& context);
     void install(RouteTable& table) override;
 
     static constexpr int codeLifetimeSeconds = 600;
@@ -23,8 +23,14 @@ private:
     HttpReply submitForm(HttpRequest& request);
     HttpReply endSession(HttpRequest& request);
     QString issueCode(const AuthorizeRequest& authorize, qint64 userId);
+    // Checks the password the same way whether or not the account exists, so the answer
+    // time does not tell which e-mail addresses are known.
+    std::optional<qint64> checkPassword(const QString& email, const QString& password);
 
     ApiContext& context_;
+    AttemptLimiter accountLimiter_;
+    AttemptLimiter addressLimiter_;
+    QString dummyHash_;
 };
 
 } // namespace velmio::devserver

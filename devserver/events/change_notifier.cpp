@@ -12,9 +12,30 @@ QString roomChannel(qint64 roomId) {
 
 } // namespace
 
-void ChangeNotifier::queue(QString channel, QString name, QJsonObject data) {
+void ChangeNotifier::queue(Action action) {
     if (publisher_ != nullptr)
-        pending_.append({std::move(channel), std::move(name), std::move(data)});
+        pending_.append(std::move(action));
+}
+
+void ChangeNotifier::queue(QString channel, QString name, QJsonObject data) {
+    queue([channel = std::move(channel), name = std::move(name), data = std::move(data)](
+              EventPublisher& publisher) { publisher.publish(channel, name, data); });
+}
+
+void ChangeNotifier::channelGranted(const QString& socketId, const QString& channel, qint64 userId,
+                                    qint64 tokenId) {
+    queue(
+        [=](EventPublisher& publisher) { publisher.granted(socketId, channel, userId, tokenId); });
+}
+
+void ChangeNotifier::memberRemoved(qint64 roomId, qint64 userId) {
+    queue([channel = roomChannel(roomId), userId](EventPublisher& publisher) {
+        publisher.revokeChannel(channel, userId);
+    });
+}
+
+void ChangeNotifier::tokenRevoked(qint64 tokenId) {
+    queue([tokenId](EventPublisher& publisher) { publisher.revokeToken(tokenId); });
 }
 
 void ChangeNotifier::messageSent(qint64 roomId, const QJsonObject& message) {
@@ -54,11 +75,11 @@ void ChangeNotifier::tenantUnreadChanged(qint64 userId, const QString& tenantCod
 }
 
 void ChangeNotifier::flush() {
-    const QList<Event> events = std::exchange(pending_, {});
+    const QList<Action> actions = std::exchange(pending_, {});
     if (publisher_ == nullptr)
         return;
-    for (const Event& event : events)
-        publisher_->publish(event.channel, event.name, event.data);
+    for (const Action& action : actions)
+        action(*publisher_);
 }
 
 } // namespace velmio::devserver

@@ -193,7 +193,8 @@ bool PusherServer::isAuthorized(const PusherConnection* connection,
                                 const SubscriptionRequest& request) const {
     if (!request.needsAuth())
         return true;
-    if (request.auth.isEmpty())
+    if (request.auth.isEmpty() ||
+        m_revoked.contains(revokedKey(connection->socketId(), request.channel)))
         return false;
     const QString signedData = request.isPresence() ? request.channelData : QString();
     return m_signer.verify(request.auth, connection->socketId(), request.channel, signedData);
@@ -230,6 +231,8 @@ void PusherServer::onClosed(PusherConnection* connection) {
     for (const QString& channel : m_registry.channelsOf(socketId))
         unsubscribe(connection, channel);
     m_connections.remove(socketId);
+    m_grants.remove(socketId);
+    m_revoked.removeIf([&](const QString& key) { return key.startsWith(socketId + u'\n'); });
     logRealtime(QStringLiteral("disconnected: socket_id=") + socketId);
     connection->deleteLater();
 }
@@ -238,6 +241,54 @@ void PusherServer::publish(const QString& channel, const QString& event, const Q
     const QString name = styledEventName(m_options.eventNames, event);
     const int receivers = broadcast(channel, name, jsonText(data));
     logRealtime(QStringLiteral("event %1 on %2 to %3 sockets").arg(name, channel).arg(receivers));
+}
+
+QString PusherServer::revokedKey(const QString& socketId, const QString& channel) {
+    return socketId + u'\n' + channel;
+}
+
+void PusherServer::granted(const QString& socketId, const QString& channel, qint64 userId,
+                           qint64 tokenId) {
+    if (!m_connections.contains(socketId))
+        return;
+    m_grants[socketId].append({channel, userId, tokenId});
+    m_revoked.remove(revokedKey(socketId, channel));
+}
+
+void PusherServer::revokeChannel(const QString& channel, qint64 userId) {
+    for (auto it = m_grants.begin(); it != m_grants.end(); ++it) {
+        const qsizetype removed = it->removeIf(
+            [&](const Grant& grant) { return grant.channel == channel && grant.userId == userId; });
+        if (removed == 0)
+            continue;
+        const QString& socketId = it.key();
+        m_revoked.insert(revokedKey(socketId, channel));
+        const QPointer<PusherConnection> connection = m_connections.value(socketId);
+        if (!connection || !m_registry.isSubscribed(channel, socketId))
+            continue;
+        unsubscribe(connection, channel);
+        connection->sendError(PusherConnection::unauthorized,
+                              QStringLiteral("Subscription revoked: ") + channel);
+        logRealtime(QStringLiteral("subscription revoked: %1 on %2").arg(socketId, channel));
+    }
+}
+
+void PusherServer::revokeToken(qint64 tokenId) {
+    QList<QPointer<PusherConnection>> closing;
+    for (auto it = m_grants.cbegin(); it != m_grants.cend(); ++it) {
+        const bool byToken = std::any_of(
+            it->cbegin(), it->cend(), [&](const Grant& grant) { return grant.tokenId == tokenId; });
+        if (byToken)
+            closing.append(m_connections.value(it.key()));
+    }
+    for (const QPointer<PusherConnection>& connection : closing) {
+        if (!connection)
+            continue;
+        logRealtime(QStringLiteral("token revoked, closing socket_id=") + connection->socketId());
+        connection->sendError(PusherConnection::unauthorized,
+                              QStringLiteral("Connection is unauthorized"));
+        connection->close(PusherConnection::unauthorized, QStringLiteral("Token revoked"));
+    }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 class QWebSocket;
@@ -38,6 +39,10 @@ public:
     const ChannelSigner& signer() const { return m_signer; }
 
     void publish(const QString& channel, const QString& event, const QJsonObject& data) override;
+    void granted(const QString& socketId, const QString& channel, qint64 userId,
+                 qint64 tokenId) override;
+    void revokeChannel(const QString& channel, qint64 userId) override;
+    void revokeToken(qint64 tokenId) override;
 
     // Users the server itself plays (the demo's simulated activity): present on a presence
     // channel without a socket, and the senders of client events as if from a socket.
@@ -67,7 +72,18 @@ private:
     int broadcast(const QString& channel, const QString& event, const QString& dataText,
                   const QString& exceptSocketId = {}, const QJsonObject& extra = {});
 
+    // Who a socket's channel signatures were given to, so the rights can be taken back.
+    struct Grant {
+        QString channel;
+        qint64 userId = 0;
+        qint64 tokenId = 0;
+    };
+    static QString revokedKey(const QString& socketId, const QString& channel);
+
     PusherServerOptions m_options;
+    QHash<QString, QList<Grant>> m_grants; // by socket id
+    // Socket and channel pairs whose signature no longer opens the channel.
+    QSet<QString> m_revoked;
     ChannelSigner m_signer;
     QWebSocketServer* m_server;
     ChannelRegistry m_registry;

@@ -4,6 +4,7 @@
 #include "api/attachment_files.h"
 #include "api/dm_routes.h"
 #include "auth/password_hasher.h"
+#include "auth/secrets.h"
 #include "seed/demo_files.h"
 #include "seed/demo_lines.h"
 #include "server/log.h"
@@ -212,7 +213,7 @@ void DemoSeed::decorate(qint64 general, qint64 dev, qint64 design) {
     s.webhooks.create({0,
                        dev,
                        QStringLiteral("CI"),
-                       QStringLiteral("demo-ci-webhook-secret-0001"),
+                       secrets::randomToken(), // per database: a fixed one would be public
                        bot,
                        bob,
                        {},

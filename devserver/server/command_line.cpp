@@ -24,14 +24,45 @@ CommandLine::CommandLine() {
         {QStringLiteral("seed"), QStringLiteral("Seed data set: demo."), QStringLiteral("NAME")},
         {QStringLiteral("db"), QStringLiteral("SQLite file, or :memory:."), QStringLiteral("PATH")},
         {QStringLiteral("app-secret"),
-         QStringLiteral("Realtime app secret (default: $VELMIO_REALTIME_APP_SECRET or a"
-                        " development value)."),
+         QStringLiteral("Realtime app secret (default: $VELMIO_REALTIME_APP_SECRET, else one"
+                        " generated and kept in the database)."),
          QStringLiteral("SECRET")},
         {QStringLiteral("exchange-attempts"),
-         QStringLiteral("Failed code exchanges per client within 10 minutes before 429."),
+         QStringLiteral("Failed exchanges of one code within 10 minutes before 429."),
          QStringLiteral("N")},
+        {QStringLiteral("sign-in-attempts"),
+         QStringLiteral("Failed sign-ins per account within 10 minutes before 429 (per"
+                        " address: three times as many)."),
+         QStringLiteral("N")},
+        {QStringLiteral("max-connections"),
+         QStringLiteral("Open HTTP connections at once; more get 503."), QStringLiteral("N")},
+        {QStringLiteral("idle-timeout-ms"),
+         QStringLiteral("Close an HTTP connection idle between requests after this."),
+         QStringLiteral("MS")},
+        {QStringLiteral("request-timeout-ms"),
+         QStringLiteral("A request must arrive whole within this, or gets 408."),
+         QStringLiteral("MS")},
     });
 }
+
+namespace {
+
+// A positive whole number option; keeps `target` when the option is absent.
+bool readPositive(const QCommandLineParser& parser, const QString& name, int& target,
+                  QString& error) {
+    if (!parser.isSet(name))
+        return true;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < 1) {
+        error = QStringLiteral("--%1 must be a positive number").arg(name);
+        return false;
+    }
+    target = value;
+    return true;
+}
+
+} // namespace
 
 std::optional<ServerOptions> CommandLine::parse(const QStringList& arguments, QString& error) {
     if (!parser_.parse(arguments)) {
@@ -64,14 +95,17 @@ std::optional<ServerOptions> CommandLine::parse(const QStringList& arguments, QS
         parser_.isSet(QStringLiteral("app-secret"))
             ? parser_.value(QStringLiteral("app-secret"))
             : envOr("VELMIO_REALTIME_APP_SECRET", options.realtimeAppSecret);
-    if (parser_.isSet(QStringLiteral("exchange-attempts"))) {
-        options.exchangeAttemptLimit =
-            parser_.value(QStringLiteral("exchange-attempts")).toInt(&ok);
-        if (!ok || options.exchangeAttemptLimit < 1) {
-            error = QStringLiteral("--exchange-attempts must be a positive number");
-            return std::nullopt;
-        }
-    }
+    if (!readPositive(parser_, QStringLiteral("exchange-attempts"), options.exchangeAttemptLimit,
+                      error) ||
+        !readPositive(parser_, QStringLiteral("sign-in-attempts"), options.signInAttemptLimit,
+                      error) ||
+        !readPositive(parser_, QStringLiteral("max-connections"), options.http.maxConnections,
+                      error) ||
+        !readPositive(parser_, QStringLiteral("idle-timeout-ms"), options.http.idleTimeoutMs,
+                      error) ||
+        !readPositive(parser_, QStringLiteral("request-timeout-ms"), options.http.requestTimeoutMs,
+                      error))
+        return std::nullopt;
     return options;
 }
 

@@ -3,6 +3,7 @@
 #include "api/api_context.h"
 #include "api/route_table.h"
 #include "auth/channel_authorizer.h"
+#include "auth/secrets.h"
 #include "seed/demo_seed.h"
 #include "server/http_frontend.h"
 #include "server/log.h"
@@ -24,10 +25,15 @@ DevServer::DevServer(ServerOptions options, QObject* parent)
         throw StoreError(QStringLiteral("cannot create data directory ") + options_.dataDir);
     database_ = std::make_unique<Database>(options_.databasePath);
     stores_ = std::make_unique<Stores>(database_->sql());
+    if (options_.realtimeAppSecret.isEmpty()) {
+        // No built-in key: anyone who knew it could sign their own subscriptions.
+        options_.realtimeAppSecret = stores_->secrets.valueOrCreate(
+            QStringLiteral("realtime_app_secret"), [] { return secrets::randomToken(32); });
+    }
     context_ = std::make_unique<ApiContext>(ApiContext{*stores_, clock_, notifier_, options_, {}});
     authorizer_ = std::make_unique<ChannelAuthorizer>(*stores_);
     pipeline_ = std::make_unique<RequestPipeline>(router_, *database_, notifier_);
-    frontend_ = new HttpFrontend(*pipeline_, this);
+    frontend_ = new HttpFrontend(*pipeline_, options_.http, this);
     installRoutes();
 }
 

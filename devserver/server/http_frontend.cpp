@@ -1,47 +1,71 @@
 #include "server/http_frontend.h"
 
-#include "server/http_request.h"
+#include "server/log.h"
 #include "server/request_pipeline.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QMetaEnum>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace velmio::devserver {
 
 namespace {
 
-QString methodName(QHttpServerRequest::Method method) {
-    const char* key =
-        QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(static_cast<int>(method));
-    return key == nullptr ? QStringLiteral("UNKNOWN") : QString::fromLatin1(key).toUpper();
-}
+constexpr int acceptPauseMs = 1000;
 
 } // namespace
 
-bool HttpFrontend::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    HttpRequest incoming;
-    incoming.method = methodName(request.method());
-    incoming.path = request.url().path(QUrl::FullyEncoded);
-    incoming.query = request.query();
-    incoming.headers = request.headers();
-    incoming.body = request.body();
-    incoming.remote = request.remoteAddress();
-    const HttpReply reply = pipeline_.handle(incoming);
-
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    if (!reply.contentType.isEmpty())
-        responder.writeHeader("Content-Type", reply.contentType);
-    for (const auto& [name, value] : reply.headers)
-        responder.writeHeader(name, value);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    responder.writeBody(reply.body);
-    return true;
+HttpFrontend::HttpFrontend(RequestPipeline& pipeline, const HttpLimits& limits, QObject* parent)
+    : QObject(parent)
+    , limits_(limits)
+    , server_(new QTcpServer(this)) {
+    handlers_.bodyLimit = [&pipeline](const HttpRequest& r) { return pipeline.bodyLimit(r); };
+    handlers_.handle = [&pipeline](HttpRequest& r) { return pipeline.handle(r); };
+    handlers_.refuse = [&pipeline](const HttpRequest& r, int status, const QString& message) {
+        return pipeline.refuse(r, status, message);
+    };
+    server_->setMaxPendingConnections(limits_.maxConnections);
+    resumeTimer_.setSingleShot(true);
+    connect(&resumeTimer_, &QTimer::timeout, server_, &QTcpServer::resumeAccepting);
+    connect(server_, &QTcpServer::newConnection, this, &HttpFrontend::onNewConnection);
+    connect(server_, &QTcpServer::acceptError, this, &HttpFrontend::onAcceptError);
 }
 
-void HttpFrontend::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+quint16 HttpFrontend::listen(const QHostAddress& address, quint16 port) {
+    return server_->listen(address, port) ? server_->serverPort() : 0;
+}
+
+void HttpFrontend::onNewConnection() {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
+        if (open_ >= limits_.maxConnections) {
+            turnAway(socket);
+            continue;
+        }
+        ++open_;
+        auto* connection = new HttpConnection(socket, limits_, handlers_, this);
+        connect(connection, &HttpConnection::finished, this, [this, connection] {
+            --open_;
+            connection->deleteLater();
+        });
+    }
+}
+
+void HttpFrontend::turnAway(QTcpSocket* socket) {
+    logLine(QStringLiteral("[devserver] too many connections, one turned away"));
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
+                  "Content-Length: 2\r\nRetry-After: 1\r\nConnection: close\r\n\r\n{}");
+    socket->disconnectFromHost();
+}
+
+void HttpFrontend::onAcceptError() {
+    // QTcpServer stops accepting on a lasting error; try again a little later, so that
+    // the server neither spins on the listening socket nor stays deaf for good.
+    if (resumeTimer_.isActive())
+        return;
+    logLine(QStringLiteral("[devserver] cannot accept connections (") + server_->errorString() +
+            QStringLiteral("), retrying in 1 s"));
+    server_->pauseAccepting();
+    resumeTimer_.start(acceptPauseMs);
 }
 
 } // namespace velmio::devserver

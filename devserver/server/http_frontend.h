@@ -1,26 +1,39 @@
 #pragma once
 
-#include <QAbstractHttpServer>
+#include "server/http_connection.h"
+#include "server/http_limits.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+class QTcpServer;
 
 namespace velmio::devserver {
 
 class RequestPipeline;
 
-// The socket side: turns each parsed request into an HttpRequest for the pipeline and
-// writes its HttpReply back.
-class HttpFrontend : public QAbstractHttpServer {
+// The socket side: accepts connections within a cap, hands each to an HttpConnection that
+// parses its requests for the pipeline, and backs off (instead of spinning) when the system
+// refuses new connections, for instance when file handles run out.
+class HttpFrontend : public QObject {
     Q_OBJECT
 public:
-    HttpFrontend(RequestPipeline& pipeline, QObject* parent = nullptr)
-        : QAbstractHttpServer(parent)
-        , pipeline_(pipeline) {}
+    HttpFrontend(RequestPipeline& pipeline, const HttpLimits& limits, QObject* parent = nullptr);
 
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    // Returns the port, or 0 when listening failed.
+    quint16 listen(const QHostAddress& address, quint16 port);
 
 private:
-    RequestPipeline& pipeline_;
+    void onNewConnection();
+    void onAcceptError();
+    void turnAway(QTcpSocket* socket);
+
+    HttpLimits limits_;
+    HttpHandlers handlers_;
+    QTcpServer* server_;
+    QTimer resumeTimer_;
+    int open_ = 0;
 };
 
 } // namespace velmio::devserver

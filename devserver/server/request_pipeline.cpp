@@ -10,14 +10,40 @@
 
 namespace velmio::devserver {
 
-HttpReply RequestPipeline::run(HttpRequest& request, QString& logPath) {
+namespace {
+
+constexpr qint64 defaultBodyLimit = 1 << 20;
+
+} // namespace
+
+qint64 RequestPipeline::bodyLimit(const HttpRequest& request) const {
+    const Router::Match match = router_.match(request.method, request.path);
+    return match.route == nullptr ? defaultBodyLimit : match.route->options.maxBodyBytes;
+}
+
+QString RequestPipeline::logPath(const HttpRequest& request) const {
+    const Router::Match match = router_.match(request.method, request.path);
+    if (match.route != nullptr && match.route->options.secretPath)
+        return match.route->pattern;
+    return request.path.isEmpty() ? QStringLiteral("-") : request.path.left(200);
+}
+
+HttpReply RequestPipeline::refuse(const HttpRequest& request, int status,
+                                  const QString& message) const {
+    logLine(
+        QStringLiteral("[devserver] %1 %2 → %3 (refused: %4)")
+            .arg(request.method.isEmpty() ? QStringLiteral("-") : request.method, logPath(request))
+            .arg(status)
+            .arg(message));
+    return HttpReply::error(status, message);
+}
+
+HttpReply RequestPipeline::run(HttpRequest& request) {
     const Router::Match match = router_.match(request.method, request.path);
     if (match.route == nullptr) {
         return match.pathKnown ? HttpReply::error(405, QStringLiteral("Method not allowed."))
                                : HttpReply::error(404, QStringLiteral("Not found."));
     }
-    if (match.route->options.secretPath)
-        logPath = match.route->pattern;
     if (request.body.size() > match.route->options.maxBodyBytes)
         return HttpReply::error(413, QStringLiteral("リクエストが大きすぎます。"));
     request.params = match.params;
@@ -43,10 +69,9 @@ HttpReply RequestPipeline::run(HttpRequest& request, QString& logPath) {
 HttpReply RequestPipeline::handle(HttpRequest& request) {
     QElapsedTimer timer;
     timer.start();
-    QString logPath = request.path;
     HttpReply reply;
     try {
-        reply = run(request, logPath);
+        reply = run(request);
     } catch (const HttpError& error) {
         reply = HttpReply::error(error.status(), error.message());
     } catch (const std::exception& error) {
@@ -54,7 +79,7 @@ HttpReply RequestPipeline::handle(HttpRequest& request) {
         reply = HttpReply::error(500, QStringLiteral("Server error."));
     }
     logLine(QStringLiteral("[devserver] %1 %2 → %3 (%4 ms)")
-                .arg(request.method, logPath)
+                .arg(request.method, logPath(request))
                 .arg(reply.status)
                 .arg(timer.elapsed()));
     return reply;

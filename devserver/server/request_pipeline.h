@@ -20,9 +20,16 @@ public:
         , notifier_(notifier) {}
 
     HttpReply handle(HttpRequest& request);
+    // The largest body the route of this request head accepts.
+    qint64 bodyLimit(const HttpRequest& request) const;
+    // The answer to a request refused before its handler ran (framing, size, time); logged
+    // like any other.
+    HttpReply refuse(const HttpRequest& request, int status, const QString& message) const;
 
 private:
-    HttpReply run(HttpRequest& request, QString& logPath);
+    HttpReply run(HttpRequest& request);
+    // The path as logged: a route whose path holds a secret shows its pattern instead.
+    QString logPath(const HttpRequest& request) const;
     Router& router_;
     Database& database_;
     ChangeNotifier& notifier_;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "server/http_limits.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace velmio::devserver {
 
-// Everything the server is started with. Secrets have development defaults here and can
-// be replaced from the command line or the environment; nothing else hard-codes them.
+// Everything the server is started with. There is no built-in secret: the realtime app
+// secret comes from the command line or the environment, or is generated and kept in the
+// database (see DevServer::realtimeAppSecret).
 struct ServerOptions {
     quint16 port = 0;
     QString dataDir;
@@ -20,12 +23,18 @@ struct ServerOptions {
 
     QString realtimeAppId = QStringLiteral("velmio");
     QString realtimeAppKey = QStringLiteral("7c3e0a4b9d2f4e6a8b1c5d7e9f0a2b4c");
-    QString realtimeAppSecret = QStringLiteral("velmio-dev-secret-change-me");
+    QString realtimeAppSecret; // empty: the database's own, generated on first start
 
-    // Failed code exchanges per client address within the window before 429.
+    // Failed exchanges of one authorisation code within the window before 429.
     int exchangeAttemptLimit = 10;
     int exchangeWindowSeconds = 600;
+    // Failed sign-ins per account within the window before 429; per client address
+    // three times as many (one address may serve several people).
+    int signInAttemptLimit = 10;
+    int signInWindowSeconds = 600;
     int passwordIterations = 20000;
+
+    HttpLimits http;
 };
 
 } // namespace velmio::devserver

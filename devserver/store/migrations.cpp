@@ -143,6 +143,9 @@ const std::vector<Migration>& migrations() {
     static const std::vector<Migration> steps = {
         {1, accountsAndRooms() + messagesAndContent() + settingsAndCredentials()},
         {2, pictures()},
+        {3,
+         {QStringLiteral("CREATE TABLE server_secrets (name TEXT PRIMARY KEY,"
+                         " value TEXT NOT NULL)")}},
     };
     return steps;
 }

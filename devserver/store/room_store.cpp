@@ -72,6 +72,11 @@ void RoomStore::removeMember(qint64 roomId, qint64 userId) {
               {roomId, userId});
 }
 
+void RoomStore::setRole(qint64 roomId, qint64 userId, const QString& role) {
+    sql_.exec(QStringLiteral("UPDATE room_members SET role = ? WHERE room_id = ? AND user_id = ?"),
+              {role, roomId, userId});
+}
+
 std::optional<RoomMemberRecord> RoomStore::membership(qint64 roomId, qint64 userId) const {
     QSqlQuery q = sql_.exec(QStringLiteral("SELECT %1 FROM room_members rm JOIN users u ON u.id ="
                                            " rm.user_id WHERE rm.room_id = ? AND rm.user_id = ?")

@@ -50,7 +50,9 @@ public:
 
     void addMember(qint64 roomId, qint64 userId, const QString& role, const QString& now);
     void removeMember(qint64 roomId, qint64 userId);
+    void setRole(qint64 roomId, qint64 userId, const QString& role);
     std::optional<RoomMemberRecord> membership(qint64 roomId, qint64 userId) const;
+    // Owners first, then admins, then members, each by how long they have been in.
     QList<RoomMemberRecord> members(qint64 roomId) const;
 
     // Group rooms: favourites first, then the user's own order, then recent activity.

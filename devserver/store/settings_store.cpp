@@ -45,6 +45,12 @@ void SettingsStore::registerPushToken(qint64 userId, const QString& token, const
               {token, userId, platform, deviceId, appVersion, now});
 }
 
+std::optional<qint64> SettingsStore::pushTokenOwner(const QString& token) const {
+    const auto row =
+        sql_.one(QStringLiteral("SELECT user_id FROM push_tokens WHERE token = ?"), {token});
+    return row ? std::optional<qint64>(row->value(0).toLongLong()) : std::nullopt;
+}
+
 bool SettingsStore::unregisterPushToken(qint64 userId, const QString& token) {
     return sql_.exec(QStringLiteral("DELETE FROM push_tokens WHERE token = ? AND user_id = ?"),
                      {token, userId})

@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
+
 namespace velmio::devserver {
 
 class Sql;
@@ -25,6 +27,8 @@ public:
                            const QString& deviceId, const QString& appVersion, const QString& now);
     // Only the owner's registration is removed; returns whether one was.
     bool unregisterPushToken(qint64 userId, const QString& token);
+    // The user who registered the push token, if anyone did.
+    std::optional<qint64> pushTokenOwner(const QString& token) const;
 
 private:
     Sql& sql_;

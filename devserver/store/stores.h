@@ -5,6 +5,7 @@
 #include "store/poll_store.h"
 #include "store/reaction_store.h"
 #include "store/room_store.h"
+#include "store/server_secret_store.h"
 #include "store/settings_store.h"
 #include "store/task_store.h"
 #include "store/tenant_store.h"
@@ -27,7 +28,8 @@ struct Stores {
         , tasks(sql)
         , webhooks(sql)
         , settings(sql)
-        , tokens(sql) {}
+        , tokens(sql)
+        , secrets(sql) {}
 
     UserStore users;
     TenantStore tenants;
@@ -40,6 +42,7 @@ struct Stores {
     WebhookStore webhooks;
     SettingsStore settings;
     TokenStore tokens;
+    ServerSecretStore secrets;
 };
 
 } // namespace velmio::devserver

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace velmio::test {
 
 namespace {
@@ -205,12 +207,28 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const ScriptedResponse& resp
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                      reasonPhrase(response.status) + "\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (response.declaresLength)
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     for (const auto& [name, value] : response.headers)
         out += name + ": " + value + "\r\n";
-    out += "Connection: keep-alive\r\n\r\n";
-    out += response.body;
+    out += response.declaresLength ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    if (response.dripInterval.count() == 0) {
+        socket->write(out + response.body);
+        if (!response.declaresLength)
+            socket->disconnectFromHost();
+        return;
+    }
     socket->write(out);
+    auto* drip = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(drip, &QTimer::timeout, socket, [socket, drip, sent, body = response.body] {
+        if (*sent >= body.size()) {
+            drip->deleteLater();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+    });
+    drip->start(response.dripInterval);
 }
 
 } // namespace velmio::test

@@ -49,6 +49,10 @@ struct ScriptedResponse {
     std::chrono::milliseconds delay{0}; // wait this long before answering
     // Extra header lines (Location, …).
     QList<QPair<QByteArray, QByteArray>> headers;
+    // Nonzero: the body goes out one byte per interval, after the head.
+    std::chrono::milliseconds dripInterval{0};
+    // False: no Content-Length; the body ends when the connection closes.
+    bool declaresLength = true;
 
     static ScriptedResponse json(const QJsonObject& object, int status = 200);
     static ScriptedResponse text(const QByteArray& text, int status);

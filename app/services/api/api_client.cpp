@@ -1,6 +1,7 @@
 #include "services/api/api_client.h"
 
 #include "core/log.h"
+#include "core/log_text.h"
 #include "services/auth/token_storage.h"
 
 #include <QCoroNetworkReply>
@@ -19,51 +20,91 @@ namespace {
 
 const LogTag logLine("[API]");
 
-// Watches one reply against the two time limits: the connect limit runs from the start
-// until the connection shows any progress; the receive limit then runs anew after every
-// sign of traffic. On expiry the reply is aborted and the kind is remembered.
+// Watches one reply against its bounds. The connect limit runs from the start until the
+// connection shows any progress. Until the request is out (a body can take long to go up),
+// the receive limit runs anew after every sign of traffic; from the answer's first sign on,
+// it bounds the whole answer once, so a server that drips bytes cannot hold the request
+// open. An answer over the size bound is cut off. On expiry the reply is aborted and the
+// reason is remembered.
 class RequestWatch : public QObject {
 public:
-    RequestWatch(QNetworkReply* reply, ApiClient::Timeouts limits)
+    RequestWatch(QNetworkReply* reply, ApiClient::Timeouts limits, qint64 maxAnswerBytes)
         : QObject(reply)
-        , m_receiveLimit(limits.receive) {
+        , m_receiveLimit(limits.receive)
+        , m_maxAnswerBytes(maxAnswerBytes) {
         m_connect.setSingleShot(true);
         m_receive.setSingleShot(true);
         connect(&m_connect, &QTimer::timeout, this,
                 [this, reply] { expire(reply, ApiError::Kind::ConnectionTimeout); });
         connect(&m_receive, &QTimer::timeout, this,
                 [this, reply] { expire(reply, ApiError::Kind::ReceiveTimeout); });
-        const auto traffic = [this] {
-            m_connect.stop();
-            m_receive.start(m_receiveLimit);
-        };
-        connect(reply, &QNetworkReply::encrypted, this, traffic);
-        connect(reply, &QNetworkReply::requestSent, this, traffic);
-        connect(reply, &QNetworkReply::metaDataChanged, this, traffic);
-        connect(reply, &QNetworkReply::downloadProgress, this, traffic);
-        connect(reply, &QNetworkReply::uploadProgress, this, [traffic](qint64 sent, qint64) {
-            if (sent > 0)
-                traffic();
+        connect(reply, &QNetworkReply::encrypted, this, [this] { requestTraffic(); });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { requestTraffic(); });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            if (sent > 0 && sent == total)
+                answerUnderWay();
+            else if (sent > 0)
+                requestTraffic();
         });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+            answerUnderWay();
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > m_maxAnswerBytes)
+                tooLarge(reply);
+        });
+        connect(reply, &QNetworkReply::downloadProgress, this,
+                [this, reply](qint64 received, qint64) {
+                    answerUnderWay();
+                    if (received > m_maxAnswerBytes)
+                        tooLarge(reply);
+                });
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_connect.stop();
             m_receive.stop();
         });
+        // Never hold more than the bound (and a little) in memory, however much is sent.
+        reply->setReadBufferSize(m_maxAnswerBytes + 64 * 1024);
         m_connect.start(limits.connect);
     }
 
-    std::optional<ApiError::Kind> expired() const { return m_expired; }
+    std::optional<ApiError> failure() const { return m_failure; }
 
 private:
+    void requestTraffic() {
+        m_connect.stop();
+        if (!m_answerDeadline)
+            m_receive.start(m_receiveLimit);
+    }
+
+    void answerUnderWay() {
+        m_connect.stop();
+        if (!m_answerDeadline) {
+            m_answerDeadline = true;
+            m_receive.start(m_receiveLimit);
+        }
+    }
+
     void expire(QNetworkReply* reply, ApiError::Kind kind) {
-        m_expired = kind;
+        m_failure.emplace(kind, ApiError::kindName(kind));
+        reply->abort();
+    }
+
+    void tooLarge(QNetworkReply* reply) {
+        if (m_failure)
+            return;
+        m_failure.emplace(ApiError::Kind::Other,
+                          QStringLiteral("answer too large (over %1 bytes)").arg(m_maxAnswerBytes));
+        m_connect.stop();
+        m_receive.stop();
         reply->abort();
     }
 
     QTimer m_connect;
     QTimer m_receive;
     std::chrono::milliseconds m_receiveLimit;
-    std::optional<ApiError::Kind> m_expired;
+    qint64 m_maxAnswerBytes;
+    bool m_answerDeadline = false;
+    std::optional<ApiError> m_failure;
 };
 
 // Deletes the reply once the request's coroutine is done with it, unless its manager
@@ -111,14 +152,20 @@ ApiError::Kind transportKind(QNetworkReply::NetworkError error) {
     }
 }
 
-// The body as the failure line shows it: JSON as it is, text cut short, anything else empty.
+// The body as the failure line shows it: JSON in its compact form, or the text, either cut
+// short (a server can send megabytes) and with control characters escaped; anything else
+// empty.
 QString loggedBody(const QJsonValue& body) {
     if (body.isObject())
-        return QString::fromUtf8(QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact));
+        return logtext::outside(
+            QString::fromUtf8(QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)),
+            ApiClient::loggedBodyLength);
     if (body.isArray())
-        return QString::fromUtf8(QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact));
+        return logtext::outside(
+            QString::fromUtf8(QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)),
+            ApiClient::loggedBodyLength);
     if (body.isString())
-        return body.toString().left(ApiClient::loggedBodyLength);
+        return logtext::outside(body.toString(), ApiClient::loggedBodyLength);
     return {};
 }
 
@@ -226,7 +273,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, QUrlQu
         break;
     }
     ReplyGuard guard{reply};
-    auto* watch = new RequestWatch(reply, m_timeouts);
+    auto* watch = new RequestWatch(reply, m_timeouts, m_maxAnswerBytes);
     const QPointer<RequestWatch> watchGuard(watch);
 
     co_await reply;
@@ -243,10 +290,10 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, QUrlQu
     response.headers = reply->rawHeaderPairs();
     response.status = status.value_or(0);
 
-    const auto expired = watchGuard ? watchGuard->expired() : std::nullopt;
-    std::optional<ApiError> failure;
-    if (expired) {
-        failure.emplace(*expired, ApiError::kindName(*expired));
+    std::optional<ApiError> failure = watchGuard ? watchGuard->failure() : std::nullopt;
+    if (failure) {
+        response.raw.clear();
+        response.data = QJsonValue();
     } else if (status && (*status < 200 || *status > 299)) {
         failure.emplace(ApiError::Kind::BadResponse, serverMessage(response.data, reply), status,
                         response.data);
@@ -265,7 +312,7 @@ void ApiClient::reportFailure(const QByteArray& method, const QUrl& url, const A
                               bool carriedToken) {
     const QString status =
         error.status() ? QString::number(*error.status()) : QStringLiteral("null");
-    logLine(QString::fromLatin1(method) + QLatin1Char(' ') + url.toString() +
+    logLine(QString::fromLatin1(method) + QLatin1Char(' ') + logtext::url(url) +
             QStringLiteral(" → ") + status + QLatin1Char(' ') + loggedBody(error.body()));
     // Only a rejected token means a dead session. A request sent without one (a presence
     // report while signed out) must not end the session a sign-in completes meanwhile.

@@ -32,12 +32,15 @@ class ApiClient : public QObject {
 public:
     struct Timeouts {
         std::chrono::milliseconds connect{15'000}; // until the connection stands
-        std::chrono::milliseconds receive{30'000}; // without any data afterwards
+        std::chrono::milliseconds receive{30'000}; // for the whole answer once it begins
     };
     using UnauthorizedHandler = std::function<void()>;
 
     static inline const QByteArray platformName = QByteArrayLiteral("macos");
     static constexpr int loggedBodyLength = 300;
+    // Largest answer a request accepts; the JSON of the largest page is far below it, and
+    // decoding costs many times the size in memory.
+    static constexpr qint64 defaultMaxAnswerBytes = 8 * 1024 * 1024;
 
     ApiClient(const AppConfig& config, TokenStorage* tokens, QObject* parent = nullptr);
     ~ApiClient() override;
@@ -46,6 +49,7 @@ public:
         m_onUnauthorized = std::move(handler);
     }
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
+    void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
     // A token used instead of the stored one (the command-line tool's --token).
     void setTokenOverride(std::optional<QString> token) { m_tokenOverride = std::move(token); }
     QUrl baseUrl() const { return m_baseUrl; }
@@ -73,6 +77,7 @@ private:
     QNetworkAccessManager* m_network;
     UnauthorizedHandler m_onUnauthorized;
     Timeouts m_timeouts;
+    qint64 m_maxAnswerBytes = defaultMaxAnswerBytes;
     std::optional<QString> m_tokenOverride;
     bool m_closing = false;
 };

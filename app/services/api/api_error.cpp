@@ -1,5 +1,7 @@
 #include "services/api/api_error.h"
 
+#include "core/log_text.h"
+
 namespace velmio {
 
 ApiError::ApiError(Kind kind, QString message, std::optional<int> status, QJsonValue body)
@@ -33,9 +35,12 @@ QString ApiError::text() const {
         return QStringLiteral("HTTP %1").arg(*m_status);
     const QString name = kindName(m_kind);
     const bool detailed = m_kind == Kind::ConnectionError || m_kind == Kind::Other;
-    if (detailed && !m_message.isEmpty())
-        return m_kind == Kind::Other ? m_message : name + QStringLiteral(": ") + m_message;
-    return name;
+    if (!detailed || m_message.isEmpty())
+        return name;
+    // The message can come from outside (a transport's text): it is shown and printed, so
+    // it stays one short line.
+    const QString message = logtext::outside(m_message);
+    return m_kind == Kind::Other ? message : name + QStringLiteral(": ") + message;
 }
 
 } // namespace velmio

@@ -2,6 +2,7 @@
 #include "services/realtime/realtime_service.h"
 
 #include "core/log.h"
+#include "core/log_text.h"
 #include "services/realtime/pusher_frame.h"
 #include "services/realtime/realtime_channels.h"
 #include "services/realtime/realtime_greeting.h"
@@ -31,7 +32,7 @@ void RealtimeService::handleFrame(const QString& raw) {
             dispatch(*frame);
     } catch (const std::exception& e) {
         rtLog(QStringLiteral("parse failed: ") + QString::fromUtf8(e.what()) +
-              QStringLiteral(" raw=") + raw);
+              QStringLiteral(" raw=") + logtext::outside(raw));
     }
 }
 

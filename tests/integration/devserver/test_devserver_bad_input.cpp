@@ -34,6 +34,7 @@ class TestDevServerBadInput : public QObject {
 
     DevServerFixture server;
     QString alice;
+    QString bob;
     qint64 general = 0;
 
     QString path(const QString& tail) const { return QStringLiteral("/api/mobile/velmio") + tail; }
@@ -107,6 +108,20 @@ private Q_SLOTS:
         QTest::newRow("file named dots")
             << QByteArray("POST") << messages << multipart("b0undary", {{"..", "x"}}, "text")
             << form << 422;
+        QTest::newRow("file with bidi override")
+            << QByteArray("POST") << messages
+            << multipart("b0undary", {{"invoice\xE2\x80\xAE" "fdp.exe", "x"}}) << form << 422;
+        QTest::newRow("file with line separator") << QByteArray("POST") << messages
+                                                  << multipart("b0undary", {{"a\xE2\x80\xA8"
+                                                                             "b.txt",
+                                                                             "x"}})
+                                                  << form << 422;
+        QTest::newRow("file with carriage return")
+            << QByteArray("POST") << messages << multipart("b0undary", {{"a\rb.txt", "x"}}) << form
+            << 422;
+        QTest::newRow("file of dots and blanks")
+            << QByteArray("POST") << messages << multipart("b0undary", {{". . .", "x"}}) << form
+            << 422;
         QTest::newRow("broken multipart")
             << QByteArray("POST") << messages << QByteArray("--b0undary\r\nnothing") << form << 422;
         QTest::newRow("rename without name")
@@ -247,6 +262,94 @@ private Q_SLOTS:
         QVERIFY(server.signIn(QStringLiteral("alice@velmio.test' OR '1'='1"), sqlText).isEmpty());
         QVERIFY(server.signIn(QStringLiteral("alice@velmio.test"), QStringLiteral("' OR '1'='1"))
                     .isEmpty());
+    }
+
+    // JSON can carry half a surrogate pair; it is kept as U+FFFD instead of vanishing.
+    void loneSurrogatesBecomeReplacementCharacters() {
+        const auto posted =
+            server.requestRaw("POST", path(QStringLiteral("/rooms/%1/messages").arg(general)),
+                              alice, "{\"body\": \"a\\ud800b\\udc00c\"}", "application/json");
+        QCOMPARE(posted.status, 201);
+        const QString expected = QStringLiteral("a\uFFFDb\uFFFDc");
+        QCOMPARE(posted.json()[QStringLiteral("message")][QStringLiteral("body")].toString(),
+                 expected);
+        const QJsonArray page =
+            server.request("GET", path(QStringLiteral("/rooms/%1/messages").arg(general)), alice)
+                .json()[QStringLiteral("messages")]
+                .toArray();
+        QCOMPARE(page.last()[QStringLiteral("body")].toString(), expected);
+    }
+
+    void pushRegistration_data() {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        const QJsonObject base{{QStringLiteral("token"), QStringLiteral("push-token-1")},
+                               {QStringLiteral("platform"), QStringLiteral("macos")},
+                               {QStringLiteral("device_id"), QStringLiteral("device-1")}};
+        QJsonObject withNull = base;
+        withNull.insert(QStringLiteral("app_version"), QJsonValue::Null);
+        QJsonObject badVersion = base;
+        badVersion.insert(QStringLiteral("app_version"), 5);
+        QTest::newRow("without app_version") << "alice" << base << 200;
+        QTest::newRow("app_version null") << "alice" << withNull << 200;
+        QTest::newRow("app_version not text") << "alice" << badVersion << 422;
+        QTest::newRow("another user's token") << "bob" << base << 409;
+        QTest::newRow("own token again") << "alice" << base << 200;
+    }
+
+    void pushRegistration() {
+        QFETCH(QString, who);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        if (bob.isEmpty())
+            bob = server.signIn(QStringLiteral("bob@velmio.test"));
+        const auto reply = server.request("POST", QStringLiteral("/api/mobile/push/register"),
+                                          who == QLatin1String("bob") ? bob : alice, body);
+        QCOMPARE(reply.status, status);
+    }
+
+    // A group never loses its last owner: leaving hands it on, and the last member stays.
+    void theLastOwnerLeavingHandsTheGroupOn() {
+        if (bob.isEmpty())
+            bob = server.signIn(QStringLiteral("bob@velmio.test"));
+        const auto idOf = [&](const QString& token) {
+            return server.request("GET", QStringLiteral("/api/mobile/auth/me"), token)
+                .json()[QStringLiteral("user")][QStringLiteral("id")]
+                .toInteger();
+        };
+        const qint64 aliceId = idOf(alice);
+        const qint64 bobId = idOf(bob);
+        const auto created =
+            server.request("POST", path(QStringLiteral("/rooms")), alice,
+                           {{QStringLiteral("name"), QStringLiteral("handover")},
+                            {QStringLiteral("member_user_ids"), QJsonArray{bobId}}});
+        const qint64 group =
+            created.json()[QStringLiteral("room")][QStringLiteral("id")].toInteger();
+        QVERIFY(group > 0);
+        QCOMPARE(server
+                     .request("DELETE",
+                              path(QStringLiteral("/rooms/%1/members/%2").arg(group).arg(aliceId)),
+                              alice)
+                     .status,
+                 204);
+        QCOMPARE(server.request("GET", path(QStringLiteral("/rooms/%1").arg(group)), bob)
+                     .json()[QStringLiteral("room")][QStringLiteral("role")]
+                     .toString(),
+                 QStringLiteral("owner"));
+        const auto last = server.request(
+            "DELETE", path(QStringLiteral("/rooms/%1/members/%2").arg(group).arg(bobId)), bob);
+        QCOMPARE(last.status, 422);
+        QCOMPARE(server.request("GET", path(QStringLiteral("/rooms/%1").arg(group)), bob).status,
+                 200);
+    }
+
+    // The demo's incoming webhook gets a secret of its database's own, never a known one.
+    void theDemoWebhookSecretIsNotAKnownOne() {
+        const auto reply =
+            server.request("POST", QStringLiteral("/api/webhooks/demo-ci-webhook-secret-0001"), {},
+                           {{QStringLiteral("text"), QStringLiteral("forged")}});
+        QCOMPARE(reply.status, 404);
     }
 };
 

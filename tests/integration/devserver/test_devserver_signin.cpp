@@ -39,6 +39,21 @@ class TestDevServerSignIn : public QObject {
 
     DevServerFixture server;
 
+    // Posts the login form; gives the status and the redirect's code (empty when none).
+    static std::pair<int, QString> loginOn(DevServerFixture& on, const QString& email,
+                                           const QString& password) {
+        QUrlQuery form = authorizeQuery();
+        form.addQueryItem(QStringLiteral("email"),
+                          QString::fromLatin1(QUrl::toPercentEncoding(email)));
+        form.addQueryItem(QStringLiteral("password"), password);
+        const auto reply = on.requestRaw("POST", QStringLiteral("/oauth/authorize"), {},
+                                         form.toString(QUrl::FullyEncoded).toUtf8(),
+                                         "application/x-www-form-urlencoded");
+        const QUrl location(QString::fromUtf8(reply.header("Location")));
+        return {reply.status,
+                QUrlQuery(location).queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded)};
+    }
+
     // Posts the login form and returns the redirect's query (empty when it did not redirect).
     QUrlQuery login(const QString& password, int expectedStatus = 302) {
         QUrlQuery form = authorizeQuery();
@@ -56,13 +71,19 @@ class TestDevServerSignIn : public QObject {
     DevServerFixture::Reply
     exchange(const QString& code, const QString& codeVerifier,
              const QString& redirect = QLatin1String(DevServerFixture::redirectUri)) {
-        return server.request("POST", QStringLiteral("/api/mobile/auth/exchange"), {},
-                              {{QStringLiteral("code"), code},
-                               {QStringLiteral("code_verifier"), codeVerifier},
-                               {QStringLiteral("redirect_uri"), redirect},
-                               {QStringLiteral("device_id"), QStringLiteral("test")},
-                               {QStringLiteral("platform"), QStringLiteral("macos")},
-                               {QStringLiteral("app_version"), QStringLiteral("1.0.0")}});
+        return exchangeOn(server, code, codeVerifier, redirect);
+    }
+
+    static DevServerFixture::Reply
+    exchangeOn(DevServerFixture& on, const QString& code, const QString& codeVerifier,
+               const QString& redirect = QLatin1String(DevServerFixture::redirectUri)) {
+        return on.request("POST", QStringLiteral("/api/mobile/auth/exchange"), {},
+                          {{QStringLiteral("code"), code},
+                           {QStringLiteral("code_verifier"), codeVerifier},
+                           {QStringLiteral("redirect_uri"), redirect},
+                           {QStringLiteral("device_id"), QStringLiteral("test")},
+                           {QStringLiteral("platform"), QStringLiteral("macos")},
+                           {QStringLiteral("app_version"), QStringLiteral("1.0.0")}});
     }
 
 private Q_SLOTS:
@@ -171,22 +192,53 @@ private Q_SLOTS:
         QCOMPARE(open.status, 400);
     }
 
-    void tooManyFailedExchangesAreRefused() {
+    // Failures count against the code they name: bogus codes from the same address lock
+    // nobody out, while guesses at one code's verifier end with 429 for that code.
+    void failedExchangesCountAgainstTheirCode() {
         DevServerFixture limited;
         QVERIFY2(
             limited.start({true, {QStringLiteral("--exchange-attempts"), QStringLiteral("3")}}),
             qPrintable(limited.errorText()));
-        const QJsonObject body{
-            {QStringLiteral("code"), QStringLiteral("bad")},
-            {QStringLiteral("code_verifier"), verifier},
-            {QStringLiteral("redirect_uri"), QLatin1String(DevServerFixture::redirectUri)}};
+        const QString alice = QStringLiteral("alice@velmio.test");
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(exchangeOn(limited, QStringLiteral("bogus-%1").arg(i), verifier).status, 422);
+        const QString fresh = loginOn(limited, alice, QStringLiteral("velmio-demo")).second;
+        QCOMPARE(exchangeOn(limited, fresh, verifier).status, 200);
+
+        const QString guessed = loginOn(limited, alice, QStringLiteral("velmio-demo")).second;
+        QVERIFY(!guessed.isEmpty());
+        const QString wrongVerifier = QString(verifier).replace(0, 1, QLatin1Char('X'));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(limited.request("POST", QStringLiteral("/api/mobile/auth/exchange"), {}, body)
-                         .status,
-                     422);
-        QCOMPARE(
-            limited.request("POST", QStringLiteral("/api/mobile/auth/exchange"), {}, body).status,
-            429);
+            QCOMPARE(exchangeOn(limited, guessed, wrongVerifier).status, 422);
+        QCOMPARE(exchangeOn(limited, guessed, verifier).status, 429);
+    }
+
+    // Failed sign-ins are limited per account and per address (three times the account's
+    // limit); a limited attempt is refused before its password is checked.
+    void failedSignInsAreLimited() {
+        DevServerFixture limited;
+        QVERIFY2(limited.start({true, {QStringLiteral("--sign-in-attempts"), QStringLiteral("2")}}),
+                 qPrintable(limited.errorText()));
+        const QString right = QStringLiteral("velmio-demo");
+        const QString wrong = QStringLiteral("wrong");
+        const struct {
+            const char* email;
+            const QString& password;
+            int status;
+        } steps[] = {
+            {"alice@velmio.test", wrong, 401},
+            {"alice@velmio.test", wrong, 401},
+            {"alice@velmio.test", right, 429},  // the account's limit
+            {"bob@velmio.test", right, 302},    // other accounts go on
+            {"nobody@velmio.test", wrong, 401}, // unknown accounts answer like known ones
+            {"nobody2@velmio.test", wrong, 401},
+            {"nobody3@velmio.test", wrong, 401},
+            {"nobody4@velmio.test", wrong, 401},
+            {"carol@velmio.test", right, 429}, // the address's limit (6 failures)
+        };
+        for (const auto& step : steps)
+            QCOMPARE(loginOn(limited, QString::fromLatin1(step.email), step.password).first,
+                     step.status);
     }
 
     // The demo keeps its database file between runs: seeding it again must not stop the

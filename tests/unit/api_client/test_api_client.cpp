@@ -1,4 +1,6 @@
 // The HTTP client against a scripted server: headers, token, bodies, failures, time limits.
+#include "core/log.h"
+#include "core/log_text.h"
 #include "keyring_fixture.h"
 #include "log_capture.h"
 #include "scripted_http_server.h"
@@ -180,6 +182,17 @@ private Q_SLOTS:
             << QStringLiteral(R"({"message":"Not found"})");
         QTest::newRow("422 short text")
             << 422 << test::ScriptedResponse::text("bad", 422) << QStringLiteral("bad");
+        // JSON is cut as well: a server can send megabytes of it.
+        const QJsonObject huge{{QStringLiteral("message"), QString(5'000'000, QLatin1Char('m'))}};
+        QTest::newRow("500 huge json")
+            << 500 << test::ScriptedResponse::json(huge, 500)
+            << (QStringLiteral("{\"message\":\"") + QString(300, QLatin1Char('m'))).left(300);
+        // Nothing of the server's reaches the terminal raw: no escape sequences, no extra line.
+        QTest::newRow("500 control characters")
+            << 500
+            << test::ScriptedResponse::text(
+                   QByteArray("\x1b]0;forged title\x07\n[API] forged line") + '\0', 500)
+            << QStringLiteral("\\x1b]0;forged title\\x07\\n[API] forged line\\x00");
     }
 
     void logsOneLinePerFailureAndRaises() {
@@ -198,6 +211,23 @@ private Q_SLOTS:
                  QStringList{
                      QStringLiteral("[API] POST %1 → %2 %3").arg(url).arg(status).arg(loggedBody)});
         QCOMPARE(m_unauthorized, 0);
+    }
+
+    void loggedUrlsCarryNoUserInfo() {
+        AppConfig config;
+        config.apiBaseUrl = m_server->baseUrl();
+        config.apiBaseUrl.setUserInfo(QStringLiteral("user:hunter2"));
+        config.applicationId = QStringLiteral("test.velmio.apiclient");
+        ApiClient withUserInfo(config, m_tokens.get());
+        m_server->enqueue(test::ScriptedResponse::text("no", 500));
+        test::LogCapture log;
+        failureOf(withUserInfo.get(QStringLiteral("/api/mobile/x")));
+        const QStringList lines = log.linesStartingWith(QStringLiteral("[API]"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(!lines.first().contains(QStringLiteral("hunter2")) &&
+                     !lines.first().contains(QStringLiteral("user")),
+                 qPrintable(lines.first()));
+        QVERIFY(lines.first().contains(m_server->baseUrl().host()));
     }
 
     void unauthorizedCallsTheCallbackOnceAndStillFails() {
@@ -271,6 +301,67 @@ private Q_SLOTS:
         m_server->enqueue(slow);
         const ApiResponse response = test::await(client().get(QStringLiteral("/api/mobile/x")));
         QCOMPARE(response.object().value(QStringLiteral("ok")).toBool(), true);
+    }
+
+    // The receive limit bounds the whole answer: a server that sends a byte now and then
+    // (each well within the limit) cannot keep the request open.
+    void drippingAnswerGivesReceiveTimeout() {
+        m_client->setTimeouts({5s, 400ms});
+        auto drip = test::ScriptedResponse::text(QByteArray(200, 'd'), 200);
+        drip.dripInterval = 50ms;
+        m_server->enqueue(drip);
+        const ApiError error = failureOf(client().get(QStringLiteral("/api/mobile/x")));
+        QCOMPARE(error.kind(), Kind::ReceiveTimeout);
+    }
+
+    void oversizedAnswerFailsClearly_data() {
+        QTest::addColumn<bool>("declaresLength");
+        QTest::newRow("declared length") << true;
+        QTest::newRow("until the connection closes") << false;
+    }
+
+    void oversizedAnswerFailsClearly() {
+        QFETCH(bool, declaresLength);
+        m_client->setMaxAnswerBytes(1 << 20);
+        auto big = test::ScriptedResponse::text(QByteArray(3 << 20, 'b'), 200);
+        big.declaresLength = declaresLength;
+        m_server->enqueue(big);
+        const ApiError error = failureOf(client().get(QStringLiteral("/api/mobile/x")));
+        QCOMPARE(error.kind(), Kind::Other);
+        QVERIFY2(error.text().contains(QStringLiteral("answer too large")),
+                 qPrintable(error.text()));
+        // Within the bound, answers of any form still arrive.
+        m_server->enqueue(test::ScriptedResponse::text(QByteArray(1000, 'k'), 200));
+        QCOMPARE(test::await(client().get(QStringLiteral("/api/mobile/x"))).data.toString().size(),
+                 1000);
+    }
+
+    // Outside text in an error's text form (which the command-line tool prints) is one short
+    // line without control characters.
+    void errorTextIsOneShortLine() {
+        const ApiError error(Kind::Other,
+                             QStringLiteral("\x1b[2Jwiped\n") + QString(5000, QLatin1Char('e')));
+        QCOMPARE(error.text(),
+                 (QStringLiteral("\\x1b[2Jwiped\\n") + QString(5000, QLatin1Char('e'))).left(300));
+        QCOMPARE(QString::fromUtf8(error.what()), error.text());
+    }
+
+    // Every component's line (a malformed realtime frame logged raw, for one) stays one line
+    // without control characters, and outside text is cut where it is logged.
+    void everyLogLineStaysOneLine() {
+        test::LogCapture log;
+        const QString frame = QStringLiteral("{\"event\":\"x") + QChar(0) + QLatin1Char('\n') +
+                              QString(10'000, QLatin1Char('f'));
+        logging::write(QStringLiteral("[Realtime] parse failed: raw=") + logtext::outside(frame));
+        const QStringList lines = log.linesStartingWith(QStringLiteral("[Realtime]"));
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first(),
+                 QStringLiteral("[Realtime] parse failed: raw=") +
+                     (QStringLiteral("{\"event\":\"x\\x00\\n") + QString(300, QLatin1Char('f')))
+                         .left(300));
+        logging::write(QStringLiteral("[Realtime] a\u009b31mb\rc"));
+        QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] a")),
+                 QStringList{QStringLiteral("[Realtime] a\\x9b31mb\\rc")});
     }
 
     void closingTheClientCancelsRequestsInFlight() {

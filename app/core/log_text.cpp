@@ -1,0 +1,61 @@
+#include "core/log_text.h"
+
+namespace velmio::logtext {
+
+namespace {
+
+bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+QString escaped(char16_t c) {
+    switch (c) {
+    case u'\n':
+        return QStringLiteral("\\n");
+    case u'\r':
+        return QStringLiteral("\\r");
+    case u'\t':
+        return QStringLiteral("\\t");
+    default:
+        return c < 0x100 ? QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'))
+                         : QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+    }
+}
+
+} // namespace
+
+QString escapeControls(const QString& text) {
+    qsizetype first = 0;
+    while (first < text.size() && !isControl(text.at(first).unicode()))
+        ++first;
+    if (first == text.size())
+        return text;
+    QString out = text.left(first);
+    out.reserve(text.size() + 16);
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (isControl(c))
+            out += escaped(c);
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+QString outside(const QString& text, qsizetype limit) {
+    // Escape only what can be kept, so a huge text costs no more than its head.
+    QString safe = escapeControls(text.left(limit + 1));
+    if (safe.size() <= limit && text.size() <= limit)
+        return safe;
+    qsizetype cut = std::min(limit, safe.size());
+    if (cut > 0 && safe.at(cut - 1).isHighSurrogate())
+        --cut;
+    safe.truncate(cut);
+    return safe;
+}
+
+QString url(const QUrl& url) {
+    return url.toString(QUrl::RemoveUserInfo);
+}
+
+} // namespace velmio::logtext
