@@ -24,7 +24,7 @@ public:
 private:
     void wireCallbacks();
     void watchUnreadTotal();
-    void navigateReplacing(const QString& location);
+    void navigateFromTap(const QString& location);
 
     struct Watches;
     ProviderContainer& m_container;

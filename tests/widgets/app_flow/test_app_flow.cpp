@@ -241,8 +241,13 @@ private Q_SLOTS:
         DesktopNotifier::tapHandler()({{QStringLiteral("room_id"), QStringLiteral("3")}});
         QCOMPARE(app->location(), QStringLiteral("/rooms/3"));
         auto& push = app->container->read(pushServiceProvider);
-        push.onNavigate(QStringLiteral("/rooms/abc")); // unreadable: the error screen, no more
-        QVERIFY(app->showing(QStringLiteral("routeErrorScreen")));
+        test::LogCapture logs;
+        push.onNavigate(QStringLiteral("/rooms/abc")); // opens nothing: the room stays
+        DesktopNotifier::tapHandler()({{QStringLiteral("room_id"), QStringLiteral("x?y")}});
+        QCOMPARE(app->location(), QStringLiteral("/rooms/3"));
+        QVERIFY(!app->showing(QStringLiteral("routeErrorScreen")));
+        QCOMPARE(logs.count(QStringLiteral("[main] Tap to /rooms/abc ignored")), 1);
+        QCOMPARE(logs.count(QStringLiteral("[main] Tap to /rooms/x ignored")), 1);
         push.onNavigate(QStringLiteral("/search"));
         QCOMPARE(app->location(), QStringLiteral("/search"));
     }
