@@ -9,6 +9,8 @@
 #include "screens/tenant_select/tenant_tile.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/token_storage.h"
+#include "widgets/busy_bar.h"
+#include "widgets/busy_guard.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -28,7 +30,8 @@ TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* 
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
-    , m_list(new QVBoxLayout) {
+    , m_list(new QVBoxLayout)
+    , m_logoutProgress(new BusyBar(QStringLiteral("ログアウト中"), this)) {
     setObjectName(QStringLiteral("TenantSelectScreen"));
     auto* outer = new QVBoxLayout(this);
     auto* card = new QFrame(this);
@@ -56,10 +59,15 @@ TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* 
     logoutButton->setObjectName(QStringLiteral("tenantLogoutButton"));
     logoutButton->setProperty("role", QStringLiteral("text"));
     connect(logoutButton, &QPushButton::clicked, this, [this] { fireAndForget(logout(), log); });
+    m_card = card;
+    m_logoutButton = logoutButton;
+    m_logoutProgress->setObjectName(QStringLiteral("tenantLogoutProgress"));
+    m_logoutProgress->setFixedWidth(160);
 
     outer->addStretch();
     outer->addWidget(card, 0, Qt::AlignHCenter);
     outer->addWidget(logoutButton, 0, Qt::AlignHCenter);
+    outer->addWidget(m_logoutProgress, 0, Qt::AlignHCenter);
     outer->addStretch();
 
     connect(&m_container.read(authStateProvider), &AuthStateNotifier::changed, this,
@@ -124,6 +132,7 @@ QCoro::Task<> TenantSelectScreen::chooseTenant(QString code) {
 QCoro::Task<> TenantSelectScreen::logout() {
     QPointer<TenantSelectScreen> self(this);
     QPointer<AppRouter> router(m_router);
+    const BusyGuard busy({m_card, m_logoutButton}, m_logoutProgress);
     co_await m_container.read(authStateProvider).logout();
     if (self && router)
         router->go(QStringLiteral("/login"));

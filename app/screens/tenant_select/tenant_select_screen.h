@@ -9,6 +9,7 @@ namespace velmio {
 
 class ProviderContainer;
 class AppRouter;
+class BusyBar;
 
 // The screen at "/tenants": the user's tenants with their unread counts; choosing
 // one stores it and opens the rooms. Redraws from the session whenever it changes.
@@ -28,6 +29,9 @@ private:
     ProviderContainer& m_container;
     AppRouter* m_router;
     QVBoxLayout* m_list;
+    QWidget* m_card = nullptr;
+    QWidget* m_logoutButton = nullptr;
+    BusyBar* m_logoutProgress;
 };
 
 } // namespace velmio

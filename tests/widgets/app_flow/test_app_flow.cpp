@@ -226,12 +226,28 @@ private Q_SLOTS:
         QVERIFY(!storeSession().isEmpty());
         auto app = openTenant(QStringLiteral("velmio"));
         QVERIFY(app);
-        QTest::mouseClick(test::shownChild(app->window, QStringLiteral("logoutButton")),
-                          Qt::LeftButton);
+        QWidget* logout = test::shownChild(app->window, QStringLiteral("logoutButton"));
+        QTest::mouseClick(logout, Qt::LeftButton);
+        // While the session ends the sidebar takes no more clicks and shows that it works.
+        QVERIFY(!logout->isEnabled());
+        QVERIFY(app->showing(QStringLiteral("logoutProgress")));
         QVERIFY(test::waitUntil([&] { return app->showing(QStringLiteral("LoginScreen")); }, 20s));
         QCOMPARE(app->location(), QStringLiteral("/login"));
         QCOMPARE(test::await(app->container->read(tokenStorageProvider).readToken()),
                  std::optional<QString>());
+    }
+
+    void signingOutFromTheTenantChoiceShowsTheWait() {
+        QVERIFY(!storeSession().isEmpty());
+        RunningApp app(container());
+        QVERIFY(test::waitUntil([&] { return app.showing(QStringLiteral("TenantSelectScreen")); },
+                                20s));
+        QWidget* logout = test::shownChild(app.window, QStringLiteral("tenantLogoutButton"));
+        QVERIFY(logout);
+        QTest::mouseClick(logout, Qt::LeftButton);
+        QVERIFY(!logout->isEnabled());
+        QVERIFY(app.showing(QStringLiteral("tenantLogoutProgress")));
+        QVERIFY(test::waitUntil([&] { return app.showing(QStringLiteral("LoginScreen")); }, 20s));
     }
 
     void notificationAndPushTapsOpenTheirPlace() {
