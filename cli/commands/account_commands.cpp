@@ -40,13 +40,15 @@ bool settingValue(const QString& text) {
 
 QCoro::Task<QJsonValue> settings(CliContext& context) {
     const QString action = context.argument(0, "get or set");
-    const QString tenant = co_await context.tenant();
-    if (action == QLatin1String("get"))
+    if (action == QLatin1String("get")) {
+        const QString tenant = co_await context.tenant();
         co_return (co_await context.service().fetchNotificationSettings(tenant)).toJson();
+    }
     if (action != QLatin1String("set"))
         throw UsageError("settings takes get or set");
     const QString key = context.argument(1, "KEY");
     const bool on = settingValue(context.argument(2, "VALUE"));
+    const QString tenant = co_await context.tenant();
     co_return (co_await context.service().updateNotificationSettings(tenant, key, on)).toJson();
 }
 
