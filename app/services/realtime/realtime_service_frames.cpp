@@ -47,7 +47,8 @@ void RealtimeService::dispatch(const PusherFrame& frame) {
         // The keep-alive is one-sided; answers are not checked.
     } else if (event == QLatin1String("pusher:error")) {
         rtLog(QStringLiteral("pusher error: ") +
-              QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
+              logtext::outside(
+                  QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))));
     } else if (event == QLatin1String("pusher_internal:subscription_succeeded")) {
         rtLog(QStringLiteral("subscribed: ") + channel);
         if (presenceChannel)

@@ -172,6 +172,21 @@ private Q_SLOTS:
         QCOMPARE(logs.lines(), expected);
     }
 
+    // The server's error object is outside text: its log line is cut like any other.
+    void longServerErrorIsCut() {
+        auto service = makeService();
+        test::LogCapture logs;
+        const QString message(1000, QLatin1Char('x'));
+        service->handleFrame(
+            json({{QStringLiteral("event"), QStringLiteral("pusher:error")},
+                  {QStringLiteral("data"), QJsonObject{{QStringLiteral("code"), 4200},
+                                                       {QStringLiteral("message"), message}}}}));
+        const QString prefix = QStringLiteral("[Realtime] pusher error: ");
+        const QString whole =
+            QStringLiteral(R"({"code":4200,"message":")") + message + QStringLiteral(R"("})");
+        QCOMPARE(logs.lines(), QStringList{prefix + whole.left(300)});
+    }
+
     void memberListTakesNumericIds() {
         auto service = makeService();
         service->setUserId(12);
