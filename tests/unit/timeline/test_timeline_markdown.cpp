@@ -162,6 +162,78 @@ private Q_SLOTS:
         QVERIFY(document->size().height() >= 0);
     }
 
+    // Past the nesting bound the rest of the body is plain text: nothing nests deeper in the
+    // document, and every character of the source is still there.
+    void deepNestingIsBoundedAndKeepsTheText_data() {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("plainTail"); // shown as written
+        const QString quotes = QString(10000, '>') + " deep";
+        QTest::newRow("10,000 quotes") << quotes << quotes;
+        QTest::newRow("10,000 list levels")
+            << QString("- ").repeated(10000) + "x" << QString("- ").repeated(10000) + "x";
+        QString stairs;
+        for (int i = 0; i < 60; ++i)
+            stairs += QString(2 * i, ' ') + "- level " + QString::number(i) + "\n";
+        QTest::newRow("indented list stairs") << stairs << QString(2 * 59, ' ') + "- level 59";
+        QString lines = "> a\n" + QString("> ").repeated(40) + "b\n" + "> c";
+        QTest::newRow("deep line among shallow ones") << lines << QString("> ").repeated(40) + "b";
+    }
+    void deepNestingIsBoundedAndKeepsTheText() {
+        QFETCH(QString, markdown);
+        QFETCH(QString, plainTail);
+        auto document = body(markdown);
+        int deepest = 0;
+        for (const QTextBlock& block : blocksOf(*document)) {
+            const QTextBlockFormat format = block.blockFormat();
+            deepest =
+                qMax(deepest, format.intProperty(MarkdownDocumentBuilder::QuoteDepthProperty));
+            deepest = qMax(deepest, format.indent());
+            if (block.textList())
+                deepest = qMax(deepest, block.textList()->format().indent());
+        }
+        QVERIFY2(deepest <= MarkdownDocumentBuilder::maxNesting,
+                 qPrintable(QString::number(deepest)));
+        QVERIFY(document->blockCount() <= 2 * MarkdownDocumentBuilder::maxNesting + 10);
+        // Long plain lines are cut into blocks; the characters are all there.
+        QVERIFY(document->toPlainText().remove(u'\n').contains(QString(plainTail).remove(u'\n')));
+    }
+
+    void shallowNestingStaysMarkdown() {
+        auto document = body("> > > three\n\n```\n" + QString(200, ' ') + "code\n```\n\n> one");
+        QList<int> depths;
+        for (const QTextBlock& block : blocksOf(*document))
+            depths << block.blockFormat().intProperty(MarkdownDocumentBuilder::QuoteDepthProperty);
+        QVERIFY(depths.contains(3));
+        QCOMPARE(depths.last(), 1); // a deeply indented code line does not count as nesting
+    }
+
+    // A 1 MiB body: Markdown is read for the first part only, the rest is plain text in blocks
+    // of bounded length, and no character is lost.
+    void hugeBodyIsLaidOutInBoundedBlocks_data() {
+        QTest::addColumn<QString>("markdown");
+        QString lines;
+        while (lines.size() < 1024 * 1024)
+            lines += "**太字** と *斜体* の行 " + QString::number(lines.size()) + "\n";
+        QTest::newRow("many lines") << lines;
+        QTest::newRow("one line") << QString("**x** ").repeated(1024 * 1024 / 6);
+    }
+    void hugeBodyIsLaidOutInBoundedBlocks() {
+        QFETCH(QString, markdown);
+        auto document = body(markdown);
+        const QString text = document->toPlainText();
+        // Markdown before the bound (its markers consumed), the raw source after it.
+        const qsizetype cut = MarkdownDocumentBuilder::markdownLength(markdown);
+        QVERIFY(cut <= MarkdownDocumentBuilder::markdownLimit);
+        QCOMPARE(text.count(u'*'), markdown.mid(cut).count(u'*'));
+        QVERIFY(text.contains(markdown.right(200)));
+        int longest = 0;
+        for (const QTextBlock& block : blocksOf(*document))
+            longest = qMax(longest, block.length());
+        QVERIFY2(longest <= MarkdownDocumentBuilder::markdownLimit + 1,
+                 qPrintable(QString::number(longest)));
+        QVERIFY(document->blockCount() <= 1024 * 1024 / 20);
+    }
+
     void emptyLinkHasNoAddress() {
         auto document = body("[nothing]()");
         QVERIFY(formatAt(*document, "nothing").anchorHref().isEmpty());

@@ -42,7 +42,71 @@ cmark_node* parse(const QByteArray& source) {
     return root;
 }
 
+// How deep the line's containers nest: block-quote markers, list markers and indentation
+// (two columns a level, as a list item's content needs at least that).
+int nestingOf(QStringView line) {
+    int depth = 0;
+    int spaces = 0;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char(' ')) {
+            ++spaces;
+            ++i;
+        } else if (c == QLatin1Char('\t')) {
+            spaces += 4;
+            ++i;
+        } else if (c == QLatin1Char('>')) {
+            ++depth;
+            ++i;
+        } else if ((c == QLatin1Char('-') || c == QLatin1Char('*') || c == QLatin1Char('+')) &&
+                   i + 1 < line.size() && line.at(i + 1) == QLatin1Char(' ')) {
+            ++depth;
+            i += 2;
+        } else if (c.isDigit()) {
+            qsizetype j = i;
+            while (j < line.size() && line.at(j).isDigit())
+                ++j;
+            if (j + 1 < line.size() &&
+                (line.at(j) == QLatin1Char('.') || line.at(j) == QLatin1Char(')')) &&
+                line.at(j + 1) == QLatin1Char(' ')) {
+                ++depth;
+                i = j + 2;
+            } else {
+                break;
+            }
+        } else {
+            break;
+        }
+    }
+    return depth + spaces / 2;
+}
+
+bool isFence(QStringView line) {
+    const QStringView trimmed = line.trimmed();
+    return trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
+}
+
 } // namespace
+
+qsizetype MarkdownDocumentBuilder::markdownLength(const QString& source) {
+    bool inFence = false;
+    qsizetype start = 0;
+    while (start < source.size()) {
+        qsizetype end = source.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = source.size();
+        if (end > markdownLimit)
+            return start;
+        const QStringView line = QStringView(source).mid(start, end - start);
+        if (isFence(line))
+            inFence = !inFence;
+        else if (!inFence && nestingOf(line) > maxNesting)
+            return start;
+        start = end + 1;
+    }
+    return source.size();
+}
 
 std::unique_ptr<QTextDocument> MarkdownDocumentBuilder::build(const QString& markdown,
                                                               const MarkdownStyle& style) {
@@ -52,12 +116,14 @@ std::unique_ptr<QTextDocument> MarkdownDocumentBuilder::build(const QString& mar
     QFont font = document->defaultFont();
     font.setPixelSize(style.pixelSize);
     document->setDefaultFont(font);
-    cmark_node* root = parse(markdown.toUtf8());
-    if (root) {
-        MarkdownDocumentBuilder builder(document.get(), style);
+    const qsizetype length = markdownLength(markdown);
+    MarkdownDocumentBuilder builder(document.get(), style);
+    if (cmark_node* root = parse(markdown.left(length).toUtf8())) {
         builder.walk(root);
         cmark_node_free(root);
     }
+    if (length < markdown.size())
+        builder.appendPlain(markdown.mid(length));
     return document;
 }
 
@@ -302,6 +368,25 @@ void MarkdownDocumentBuilder::startBlock(QTextBlockFormat format) {
         m_itemPending = false;
         if (!m_taskPrefix.isEmpty())
             insertText(m_taskPrefix);
+    }
+}
+
+void MarkdownDocumentBuilder::appendPlain(const QString& text) {
+    // Outside every list and quote, in the base format; long lines in blocks of bounded size
+    // so that no single paragraph is laid out at once.
+    m_lists.clear();
+    m_tables.clear();
+    m_quoteDepth = 0;
+    m_itemPending = false;
+    m_cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat plain;
+    plain.setTopMargin(m_blocks > 0 ? 4 : 0);
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        for (qsizetype at = 0; at == 0 || at < line.size(); at += plainBlockLimit) {
+            startBlock(plain);
+            m_cursor.insertText(line.mid(at, plainBlockLimit), m_formats.front());
+            plain.setTopMargin(0);
+        }
     }
 }
 
