@@ -220,18 +220,19 @@ private Q_SLOTS:
     void hugeBodyIsLaidOutInBoundedBlocks() {
         QFETCH(QString, markdown);
         auto document = body(markdown);
-        const QString text = document->toPlainText();
+        const QString text = document->toPlainText().replace(QChar::LineSeparator, u'\n');
         // Markdown before the bound (its markers consumed), the raw source after it.
         const qsizetype cut = MarkdownDocumentBuilder::markdownLength(markdown);
         QVERIFY(cut <= MarkdownDocumentBuilder::markdownLimit);
         QCOMPARE(text.count(u'*'), markdown.mid(cut).count(u'*'));
-        QVERIFY(text.contains(markdown.right(200)));
+        QVERIFY(text.contains(markdown.trimmed().right(200)));
         int longest = 0;
         for (const QTextBlock& block : blocksOf(*document))
             longest = qMax(longest, block.length());
         QVERIFY2(longest <= MarkdownDocumentBuilder::markdownLimit + 1,
                  qPrintable(QString::number(longest)));
-        QVERIFY(document->blockCount() <= 1024 * 1024 / 20);
+        QVERIFY(document->blockCount() <=
+                2 * 1024 * 1024 / MarkdownDocumentBuilder::plainBlockLimit);
     }
 
     void emptyLinkHasNoAddress() {

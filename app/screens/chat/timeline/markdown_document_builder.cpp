@@ -117,6 +117,10 @@ std::unique_ptr<QTextDocument> MarkdownDocumentBuilder::build(const QString& mar
     font.setPixelSize(style.pixelSize);
     document->setDefaultFont(font);
     const qsizetype length = markdownLength(markdown);
+    // One edit block for the whole build: outside one, every insertion lays out its block
+    // again to place the cursor, which makes a long paragraph quadratic.
+    QTextCursor edit(document.get());
+    edit.beginEditBlock();
     MarkdownDocumentBuilder builder(document.get(), style);
     if (cmark_node* root = parse(markdown.left(length).toUtf8())) {
         builder.walk(root);
@@ -124,6 +128,7 @@ std::unique_ptr<QTextDocument> MarkdownDocumentBuilder::build(const QString& mar
     }
     if (length < markdown.size())
         builder.appendPlain(markdown.mid(length));
+    edit.endEditBlock();
     return document;
 }
 
@@ -372,8 +377,9 @@ void MarkdownDocumentBuilder::startBlock(QTextBlockFormat format) {
 }
 
 void MarkdownDocumentBuilder::appendPlain(const QString& text) {
-    // Outside every list and quote, in the base format; long lines in blocks of bounded size
-    // so that no single paragraph is laid out at once.
+    // Outside every list and quote, in the base format, in blocks of bounded length (cut at a
+    // line break where there is one) so that no single paragraph is laid out at once and the
+    // number of blocks stays small; line breaks inside a block are line separators.
     m_lists.clear();
     m_tables.clear();
     m_quoteDepth = 0;
@@ -381,12 +387,22 @@ void MarkdownDocumentBuilder::appendPlain(const QString& text) {
     m_cursor.movePosition(QTextCursor::End);
     QTextBlockFormat plain;
     plain.setTopMargin(m_blocks > 0 ? 4 : 0);
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        for (qsizetype at = 0; at == 0 || at < line.size(); at += plainBlockLimit) {
-            startBlock(plain);
-            m_cursor.insertText(line.mid(at, plainBlockLimit), m_formats.front());
-            plain.setTopMargin(0);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = qMin(text.size(), at + plainBlockLimit);
+        if (end < text.size()) {
+            const qsizetype lineEnd = text.lastIndexOf(QLatin1Char('\n'), end - 1);
+            if (lineEnd > at + plainBlockLimit / 2)
+                end = lineEnd + 1;
         }
+        QString chunk = text.mid(at, end - at);
+        if (chunk.endsWith(QLatin1Char('\n')))
+            chunk.chop(1);
+        startBlock(plain);
+        m_cursor.insertText(chunk.replace(QLatin1Char('\n'), QChar::LineSeparator),
+                            m_formats.front());
+        plain.setTopMargin(0);
+        at = end;
     }
 }
 

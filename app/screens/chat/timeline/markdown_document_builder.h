@@ -27,7 +27,7 @@ class MarkdownDocumentBuilder {
 public:
     static constexpr int maxNesting = 32;
     static constexpr int markdownLimit = 32 * 1024;
-    static constexpr int plainBlockLimit = 4096; // a longer plain line is cut into blocks
+    static constexpr int plainBlockLimit = 4096; // plain text goes in blocks of this length
 
     // Block properties that the painter draws itself (rounded code grounds, quote bars).
     static constexpr int QuoteDepthProperty = QTextFormat::UserProperty + 1;
