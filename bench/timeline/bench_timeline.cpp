@@ -205,6 +205,35 @@ void figure(const std::string& name, double value, const char* unit) {
     std::fflush(stdout);
 }
 
+// One hostile body alone in a view: the time to show it (parse, lay out, paint).
+double showBody(const QString& body) {
+    auto view = shownView();
+    ChatMessage m = bench::sampleMessage(1);
+    m.body = body;
+    QImage frame(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    CpuTimer timer;
+    timer.start();
+    view->setRows({TimelineRow::forMessage(m)});
+    QPainter painter(&frame);
+    view->viewport()->render(&painter);
+    return msSince(timer);
+}
+
+void hostileBodies() {
+    QString lines;
+    while (lines.size() < 1024 * 1024)
+        lines += QStringLiteral("**太字** と `code` の行 @u2 ") + QString::number(lines.size()) +
+                 QLatin1Char('\n');
+    figure("show_1mib_body_lines", showBody(lines), "ms");
+    figure("show_1mib_body_one_line", showBody(QStringLiteral("*x* ").repeated(256 * 1024)), "ms");
+    figure("show_10000_nested_quotes", showBody(QString(10000, QLatin1Char('>')) + " deep"), "ms");
+    QString quoteLines;
+    for (int i = 0; i < 2000; ++i)
+        quoteLines += QStringLiteral("> ").repeated(i % 200 + 1) + QStringLiteral("quote\n");
+    figure("show_nested_quote_lines", showBody(quoteLines), "ms");
+    figure("show_10000_nested_lists", showBody(QStringLiteral("- ").repeated(10000) + "x"), "ms");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +247,7 @@ int main(int argc, char** argv) {
             sizes.push_back(QByteArray(argv[i]).toInt());
     }
     run(100); // warm up fonts and caches
+    hostileBodies();
 
     std::map<int, Figures> results;
     for (int count : sizes) {
