@@ -1,5 +1,6 @@
 // Message bodies parsed as GitHub-flavoured Markdown into the documents the timeline draws.
 #include "screens/chat/timeline/markdown_document_builder.h"
+#include "screens/chat/timeline/message_row_layout.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -207,8 +208,9 @@ private Q_SLOTS:
         QCOMPARE(depths.last(), 1); // a deeply indented code line does not count as nesting
     }
 
-    // A 1 MiB body: Markdown is read for the first part only, the rest is plain text in blocks
-    // of bounded length, and no character is lost.
+    // A 1 MiB body: Markdown is read for the first part only, then plain text in blocks of
+    // bounded length up to a bound, then a line saying how much is left out. Copying the row
+    // still gives every character.
     void hugeBodyIsLaidOutInBoundedBlocks_data() {
         QTest::addColumn<QString>("markdown");
         QString lines;
@@ -221,18 +223,37 @@ private Q_SLOTS:
         QFETCH(QString, markdown);
         auto document = body(markdown);
         const QString text = document->toPlainText().replace(QChar::LineSeparator, u'\n');
-        // Markdown before the bound (its markers consumed), the raw source after it.
         const qsizetype cut = MarkdownDocumentBuilder::markdownLength(markdown);
         QVERIFY(cut <= MarkdownDocumentBuilder::markdownLimit);
-        QCOMPARE(text.count(u'*'), markdown.mid(cut).count(u'*'));
-        QVERIFY(text.contains(markdown.trimmed().right(200)));
+        QVERIFY(MarkdownDocumentBuilder::isElided(markdown));
+        // Markdown before the bound (its markers consumed), the raw source after it.
+        const QString shownPlain = markdown.mid(cut, MarkdownDocumentBuilder::plainLimit);
+        QCOMPARE(text.count(u'*'), shownPlain.count(u'*'));
+        QVERIFY(text.contains(shownPlain.trimmed().right(200)));
+        QVERIFY(
+            text.endsWith(QStringLiteral("（長すぎるため残り %1 文字は表示していません）")
+                              .arg(markdown.size() - cut - MarkdownDocumentBuilder::plainLimit)));
+        QVERIFY(text.size() <
+                MarkdownDocumentBuilder::markdownLimit + MarkdownDocumentBuilder::plainLimit + 100);
         int longest = 0;
         for (const QTextBlock& block : blocksOf(*document))
             longest = qMax(longest, block.length());
         QVERIFY2(longest <= MarkdownDocumentBuilder::markdownLimit + 1,
                  qPrintable(QString::number(longest)));
-        QVERIFY(document->blockCount() <=
-                2 * 1024 * 1024 / MarkdownDocumentBuilder::plainBlockLimit);
+        QVERIFY(document->blockCount() < 100);
+
+        ChatMessage message;
+        message.id = 1;
+        message.body = markdown;
+        MessageRowLayout row(TimelineRow::forMessage(message), TimelineContext{});
+        QCOMPARE(row.copyText(), markdown);
+    }
+
+    void bodyWithinTheBoundsIsWhole() {
+        const QString markdown = QString("x").repeated(MarkdownDocumentBuilder::markdownLimit) +
+                                 "\n" + QString("y").repeated(1000);
+        QVERIFY(!MarkdownDocumentBuilder::isElided(markdown));
+        QCOMPARE(body(markdown)->toPlainText().count(u'y'), 1000);
     }
 
     void emptyLinkHasNoAddress() {

@@ -108,6 +108,10 @@ qsizetype MarkdownDocumentBuilder::markdownLength(const QString& source) {
     return source.size();
 }
 
+bool MarkdownDocumentBuilder::isElided(const QString& source) {
+    return source.size() - markdownLength(source) > plainLimit;
+}
+
 std::unique_ptr<QTextDocument> MarkdownDocumentBuilder::build(const QString& markdown,
                                                               const MarkdownStyle& style) {
     auto document = std::make_unique<QTextDocument>();
@@ -376,7 +380,8 @@ void MarkdownDocumentBuilder::startBlock(QTextBlockFormat format) {
     }
 }
 
-void MarkdownDocumentBuilder::appendPlain(const QString& text) {
+void MarkdownDocumentBuilder::appendPlain(const QString& source) {
+    const QString text = source.left(plainLimit);
     // Outside every list and quote, in the base format, in blocks of bounded length (cut at a
     // line break where there is one) so that no single paragraph is laid out at once and the
     // number of blocks stays small; line breaks inside a block are line separators.
@@ -403,6 +408,14 @@ void MarkdownDocumentBuilder::appendPlain(const QString& text) {
                             m_formats.front());
         plain.setTopMargin(0);
         at = end;
+    }
+    if (source.size() > plainLimit) { // the record keeps it all; copying the row gives it all
+        startBlock(plain);
+        QTextCharFormat note = m_formats.front();
+        note.setFontItalic(true);
+        m_cursor.insertText(QStringLiteral("…（長すぎるため残り %1 文字は表示していません）")
+                                .arg(source.size() - plainLimit),
+                            note);
     }
 }
 

@@ -297,8 +297,7 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         QString text = selectedText();
         if (text.isEmpty() && current >= 0) {
-            if (QTextDocument* document = layoutAt(current)->selectableDocument())
-                text = document->toPlainText();
+            text = layoutAt(current)->copyText();
         }
         if (!text.isEmpty())
             QGuiApplication::clipboard()->setText(text);
