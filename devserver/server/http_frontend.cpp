@@ -6,17 +6,36 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+
 namespace velmio::devserver {
 
 namespace {
 
 constexpr int acceptPauseMs = 1000;
 
+// Qt reports a full file table on accept as a passing error and keeps polling the listening
+// socket, so the server must never get there: open connections stay within half of the file
+// handles left after the server's own (database, listening sockets, logs), and a connection
+// over that is answered and closed at once.
+constexpr rlim_t ownFileHandles = 16;
+
+int connectionCap(int configured) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return configured;
+    const rlim_t spare = limit.rlim_cur > ownFileHandles ? limit.rlim_cur - ownFileHandles : 2;
+    return std::clamp(static_cast<int>(std::min<rlim_t>(spare / 2, 1 << 20)), 1, configured);
+}
+
 } // namespace
 
 HttpFrontend::HttpFrontend(RequestPipeline& pipeline, const HttpLimits& limits, QObject* parent)
     : QObject(parent)
     , limits_(limits)
+    , cap_(connectionCap(limits.maxConnections))
     , server_(new QTcpServer(this)) {
     handlers_.bodyLimit = [&pipeline](const HttpRequest& r) { return pipeline.bodyLimit(r); };
     handlers_.handle = [&pipeline](HttpRequest& r) { return pipeline.handle(r); };
@@ -36,7 +55,7 @@ quint16 HttpFrontend::listen(const QHostAddress& address, quint16 port) {
 
 void HttpFrontend::onNewConnection() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        if (open_ >= limits_.maxConnections) {
+        if (open_ >= cap_) {
             turnAway(socket);
             continue;
         }
@@ -54,6 +73,7 @@ void HttpFrontend::turnAway(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
                   "Content-Length: 2\r\nRetry-After: 1\r\nConnection: close\r\n\r\n{}");
+    socket->flush(); // with nothing left to send, the handle is closed right away
     socket->disconnectFromHost();
 }
 

@@ -30,6 +30,7 @@ private:
     void turnAway(QTcpSocket* socket);
 
     HttpLimits limits_;
+    int cap_; // open connections at most: the configured bound within the file handles
     HttpHandlers handlers_;
     QTcpServer* server_;
     QTimer resumeTimer_;
