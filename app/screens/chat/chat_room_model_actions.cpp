@@ -1,0 +1,84 @@
+// The row actions of a room's timeline that the server answers with the new state.
+#include "screens/chat/chat_room_model.h"
+
+#include "container/provider_container.h"
+#include "providers/service_providers.h"
+#include "providers/session_providers.h"
+#include "screens/chat/room_event.h"
+#include "services/api/mobile_api_service.h"
+
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace velmio {
+
+namespace {
+
+QString noTenant() {
+    return QStringLiteral("テナントが選択されていません");
+}
+
+} // namespace
+
+std::optional<ChatMessage> ChatRoomModel::messageById(qint64 messageId) const {
+    for (const auto& message : m_messages) {
+        if (message.id == messageId)
+            return message;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> ChatRoomModel::toggleReaction(qint64 messageId, QString emoji) {
+    const auto code = tenant();
+    if (!code)
+        throw std::runtime_error(noTenant().toStdString());
+    QPointer<ChatRoomModel> self(this);
+    const auto reactions =
+        co_await m_container.read(mobileApiProvider).toggleReaction(*code, messageId, emoji);
+    if (!self)
+        co_return;
+    if (const auto message = messageById(messageId))
+        replaceMessage(message->copyWith({.reactionSummary = reactions}));
+}
+
+QCoro::Task<> ChatRoomModel::togglePin(qint64 messageId) {
+    const auto code = tenant();
+    if (!code)
+        throw std::runtime_error(noTenant().toStdString());
+    QPointer<ChatRoomModel> self(this);
+    QJsonObject answer = co_await m_container.read(mobileApiProvider).togglePin(*code, messageId);
+    if (!self)
+        co_return;
+    // The answer carries what a pin event carries; it is applied the same way.
+    answer.insert(QStringLiteral("message_id"), messageId);
+    QString error;
+    const auto effect = applyRoomEvent(m_messages, LiveEventKind::PinToggled, answer, &error);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    if (effect.kind == RoomEventEffect::Kind::Replaced) {
+        ++m_revisions[messageId];
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<> ChatRoomModel::votePoll(qint64 messageId, int optionIndex) {
+    const auto code = tenant();
+    const auto message = messageById(messageId);
+    if (!code)
+        throw std::runtime_error(noTenant().toStdString());
+    if (!message || !message->poll)
+        co_return;
+    QPointer<ChatRoomModel> self(this);
+    const auto tally = co_await m_container.read(mobileApiProvider)
+                           .votePoll(*code, message->poll->id, optionIndex);
+    if (!self)
+        co_return;
+    if (const auto current = messageById(messageId); current && current->poll) {
+        Poll poll = *current->poll;
+        poll.tally = tally;
+        replaceMessage(current->copyWith({.poll = poll}));
+    }
+}
+
+} // namespace velmio
