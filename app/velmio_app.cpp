@@ -1,12 +1,16 @@
 #include "velmio_app.h"
 
 #include "container/provider_container.h"
+#include "core/log.h"
 #include "providers/host_channels.h"
 #include "providers/idle_providers.h"
 #include "providers/media_providers.h"
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
+#include "providers/unread_providers.h"
+#include "routing/app_router.h"
+#include "routing/location.h"
 #include "routing/router_provider.h"
 #include "routing/router_view.h"
 #include "routing/screen_factory.h"
@@ -20,6 +24,8 @@
 namespace velmio {
 
 namespace {
+constexpr LogTag log("[main]");
+
 // The picture loader must exist before the first screen draws an avatar or a logo.
 AppRouter* routerWithPictures(ProviderContainer& container) {
     container.read(imageLoaderProvider);
@@ -48,10 +54,14 @@ VelmioApp::VelmioApp(ProviderContainer& container, QWidget* parent)
 
 VelmioApp::~VelmioApp() = default;
 
-void VelmioApp::navigateReplacing(const QString& location) {
-    // The router shows its error screen for unknown places; nothing escapes from here.
-    if (m_router)
-        m_router->go(location);
+void VelmioApp::navigateFromTap(const QString& location) {
+    // A tap names a place the user did not type: one that opens nothing leaves the
+    // current screen as it is. The query is left out of the log line.
+    if (!m_router)
+        return;
+    if (m_router->goIfRoutable(location))
+        log(QStringLiteral("Tap to %1 ignored: it opens no screen")
+                .arg(Location::parse(location).path));
 }
 
 void VelmioApp::wireCallbacks() {
@@ -59,7 +69,7 @@ void VelmioApp::wireCallbacks() {
     auto& push = m_container.read(pushServiceProvider);
     push.onNavigate = [self](const QString& path) {
         if (self)
-            self->navigateReplacing(path);
+            self->navigateFromTap(path);
     };
     ProviderContainer* container = &m_container;
     push.onForegroundMessage = [container] {
@@ -69,7 +79,7 @@ void VelmioApp::wireCallbacks() {
     DesktopNotifier::setTapHandler([self](const QVariantMap& data) {
         const QString roomId = data.value(QStringLiteral("room_id")).toString();
         if (self && !roomId.isEmpty())
-            self->navigateReplacing(QStringLiteral("/rooms/") + roomId);
+            self->navigateFromTap(QStringLiteral("/rooms/") + roomId);
     });
 }
 

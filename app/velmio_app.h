@@ -23,7 +23,7 @@ public:
 
 private:
     void wireCallbacks();
-    void navigateReplacing(const QString& location);
+    void navigateFromTap(const QString& location);
 
     ProviderContainer& m_container;
     QPointer<AppRouter> m_router;

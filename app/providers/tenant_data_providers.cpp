@@ -22,11 +22,11 @@ const AsyncProvider<QList<Room>> dmListProvider([](Ref ref) -> QCoro::Task<QList
     co_return co_await ref.read(mobileApiProvider).fetchDmList(*tenant);
 });
 
-const AsyncProvider<QJsonObject>
-    notificationSettingsProvider([](Ref ref) -> QCoro::Task<QJsonObject> {
+const AsyncProvider<NotificationSettings>
+    notificationSettingsProvider([](Ref ref) -> QCoro::Task<NotificationSettings> {
         const auto tenant = ref.watch(currentTenantCodeProvider);
         if (!tenant)
-            co_return QJsonObject{};
+            co_return NotificationSettings{};
         co_return co_await ref.read(mobileApiProvider).fetchNotificationSettings(*tenant);
     });
 

@@ -5,11 +5,11 @@
 #include "models/chat_message.h"
 #include "models/chat_task.h"
 #include "models/message_attachment.h"
+#include "models/notification_settings.h"
 #include "models/room.h"
 #include "models/room_detail.h"
 #include "models/task_query.h"
 
-#include <QJsonObject>
 #include <QList>
 
 namespace velmio {
@@ -18,7 +18,8 @@ namespace velmio {
 // recomputes those that are watched; each is discarded when nobody watches it.
 extern const AsyncProvider<QList<Room>> roomsProvider;
 extern const AsyncProvider<QList<Room>> dmListProvider;
-extern const AsyncProvider<QJsonObject> notificationSettingsProvider;
+// Empty (every switch off) while no tenant is chosen.
+extern const AsyncProvider<NotificationSettings> notificationSettingsProvider;
 // Fails with "tenant not selected" while no tenant is chosen.
 extern const AsyncFamily<RoomDetail, qint64> roomDetailProvider;
 extern const AsyncFamily<QList<MessageAttachment>, qint64> roomFilesProvider;

@@ -24,24 +24,41 @@ public:
     // Goes to a location, replacing the current one. Never throws: a location that
     // matches no route or loops shows the error screen.
     void go(const QString& location);
+    // Goes to a location only when it opens a screen. Otherwise the current screen stays
+    // as it is and the reason is returned (for taps on notifications, which name places
+    // the user did not choose).
+    std::optional<QString> goIfRoutable(const QString& location);
     void refresh();
 
-    const QString& location() const { return m_location; }
-    const std::optional<RouteMatch>& match() const { return m_match; }
+    const QString& location() const { return m_current.location; }
+    const std::optional<RouteMatch>& match() const { return m_current.match; }
     // Set when the current location is the error screen.
-    const QString& errorText() const { return m_error; }
+    const QString& errorText() const { return m_current.error; }
+    // Whether the error screen sits inside the home shell (the session may use the
+    // shell), so the sidebar stays usable around it.
+    bool errorInShell() const { return m_current.errorInShell; }
+    // Where the error screen's way out leads.
+    QString homeLocation() const;
     int refreshCount() const { return m_refreshCount; }
 
 Q_SIGNALS:
     void changed();
 
 private:
-    void resolve(const QString& requested);
+    struct Resolution {
+        QString location;
+        std::optional<RouteMatch> match;
+        QString error;
+        bool errorInShell = false;
+
+        friend bool operator==(const Resolution&, const Resolution&) = default;
+    };
+
+    Resolution resolve(const QString& requested) const;
+    void apply(Resolution resolution);
 
     SessionReader m_session;
-    QString m_location;
-    std::optional<RouteMatch> m_match;
-    QString m_error;
+    Resolution m_current;
     int m_refreshCount = 0;
 };
 

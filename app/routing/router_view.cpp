@@ -1,24 +1,12 @@
 #include "routing/router_view.h"
 
 #include "routing/app_router.h"
+#include "routing/route_error_screen.h"
 #include "routing/shell_frame.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace velmio {
-
-namespace {
-
-QWidget* errorScreen(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("routeErrorScreen"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
 
 RouterView::RouterView(AppRouter* router, Factory factory, QWidget* parent)
     : QWidget(parent)
@@ -44,18 +32,12 @@ void RouterView::sync() {
     if (!m_router)
         return;
     const auto& match = m_router->match();
-    if (!match) {
+    const bool inShell = match ? match->inShell() : m_router->errorInShell();
+    if (!inShell) {
         m_shell = nullptr;
         m_page = nullptr;
         m_pageKey.clear();
-        replaceScreen(errorScreen(m_router->errorText(), this));
-        return;
-    }
-    if (!match->inShell()) {
-        m_shell = nullptr;
-        m_page = nullptr;
-        m_pageKey.clear();
-        replaceScreen(m_factory.page(*match, this));
+        replaceScreen(match ? m_factory.page(*match, this) : errorScreen(this));
         return;
     }
     if (!m_shell) {
@@ -63,11 +45,22 @@ void RouterView::sync() {
         m_pageKey.clear();
         replaceScreen(m_shell);
     }
-    if (match->pageKey() != m_pageKey || !m_page) {
-        m_pageKey = match->pageKey();
-        m_page = m_factory.page(*match, m_shell);
+    const QString key =
+        match ? match->pageKey() : QStringLiteral("page-error:") + m_router->errorText();
+    if (key != m_pageKey || !m_page) {
+        m_pageKey = key;
+        m_page = match ? m_factory.page(*match, m_shell) : errorScreen(m_shell);
         m_shell->setPage(m_page);
     }
+}
+
+QWidget* RouterView::errorScreen(QWidget* parent) {
+    auto* screen = new RouteErrorScreen(m_router->errorText(), m_router->homeLocation(), parent);
+    connect(screen, &RouteErrorScreen::navigate, this, [this](const QString& location) {
+        if (m_router)
+            m_router->go(location);
+    });
+    return screen;
 }
 
 } // namespace velmio

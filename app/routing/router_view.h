@@ -13,7 +13,8 @@ class AppRouter;
 class ShellFrame;
 
 // Shows what the router's location opens: a top-level screen, or the shell with
-// its page. A page is rebuilt only when its key changes.
+// its page. A page is rebuilt only when its key changes. A place that opens nothing
+// shows the error screen, inside the shell when the session may use it.
 class RouterView : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
 private:
     void sync();
     void replaceScreen(QWidget* screen);
+    // The router's error screen, whose way home goes through the router.
+    QWidget* errorScreen(QWidget* parent);
 
     QPointer<AppRouter> m_router;
     Factory m_factory;

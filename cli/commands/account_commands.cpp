@@ -10,6 +10,7 @@
 #include "services/platform/device_id.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 #include <stdexcept>
 
@@ -41,25 +42,27 @@ QCoro::Task<QJsonValue> tenant(CliContext& context) {
     co_return QJsonObject{{QStringLiteral("tenant"), code}};
 }
 
-// A value as JSON when it reads as JSON (true, 3, "x", {...}), else as text.
-QJsonValue settingValue(const QString& text) {
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"));
-    if (document.isArray() && document.array().size() == 1)
-        return document.array().first();
-    return text;
+// Every notification setting is a switch.
+bool settingValue(const QString& text) {
+    if (text == QLatin1String("true") || text == QLatin1String("on"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("off"))
+        return false;
+    throw UsageError("VALUE must be true or false");
 }
 
 QCoro::Task<QJsonValue> settings(CliContext& context) {
     const QString action = context.argument(0, "get or set");
-    const QString tenant = co_await context.tenant();
-    if (action == QLatin1String("get"))
-        co_return co_await context.service().fetchNotificationSettings(tenant);
+    if (action == QLatin1String("get")) {
+        const QString tenant = co_await context.tenant();
+        co_return (co_await context.service().fetchNotificationSettings(tenant)).toJson();
+    }
     if (action != QLatin1String("set"))
         throw UsageError("settings takes get or set");
-    QJsonObject change;
-    change.insert(context.argument(1, "KEY"), settingValue(context.argument(2, "VALUE")));
-    co_return co_await context.service().updateNotificationSettings(tenant, change);
+    const QString key = context.argument(1, "KEY");
+    const bool on = settingValue(context.argument(2, "VALUE"));
+    const QString tenant = co_await context.tenant();
+    co_return (co_await context.service().updateNotificationSettings(tenant, key, on)).toJson();
 }
 
 QCoro::Task<QJsonValue> dnd(CliContext& context) {
@@ -93,7 +96,7 @@ void registerAccountCommands(CommandRegistry& registry) {
                   {},
                   tenant});
     registry.add({QStringLiteral("settings"),
-                  QStringLiteral("get | set KEY VALUE"),
+                  QStringLiteral("get | set KEY true|false"),
                   QStringLiteral("notification settings"),
                   {},
                   settings});

@@ -17,13 +17,6 @@ template <typename Record> QJsonArray recordsJson(const QList<Record>& records) 
     return array;
 }
 
-inline QJsonArray objectsJson(const QList<QJsonObject>& objects) {
-    QJsonArray array;
-    for (const QJsonObject& object : objects)
-        array.append(object);
-    return array;
-}
-
 inline QJsonValue timeJson(const std::optional<QDateTime>& time) {
     return time ? QJsonValue(time->toString(Qt::ISODateWithMs)) : QJsonValue(QJsonValue::Null);
 }

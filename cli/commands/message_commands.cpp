@@ -58,7 +58,7 @@ QCoro::Task<QJsonValue> react(CliContext& context) {
 QCoro::Task<QJsonValue> pin(CliContext& context) {
     const qint64 id = context.idArgument(0, "MESSAGE_ID");
     const QString tenant = co_await context.tenant();
-    co_return co_await context.service().togglePin(tenant, id);
+    co_return (co_await context.service().togglePin(tenant, id)).toJson();
 }
 
 QCoro::Task<QJsonValue> pinned(CliContext& context) {
@@ -102,7 +102,7 @@ QCoro::Task<QJsonValue> read(CliContext& context) {
 QCoro::Task<QJsonValue> receipts(CliContext& context) {
     const qint64 roomId = context.idArgument(0, "ROOM_ID");
     const QString tenant = co_await context.tenant();
-    co_return objectsJson(co_await context.service().fetchReceipts(tenant, roomId));
+    co_return recordsJson(co_await context.service().fetchReceipts(tenant, roomId));
 }
 
 QCoro::Task<QJsonValue> files(CliContext& context) {

@@ -16,9 +16,11 @@ QCoro::Task<QJsonValue> webhooks(CliContext& context) {
         context.idArgument(1, action == QLatin1String("delete") ? "WEBHOOK_ID" : "ROOM_ID");
     const QString tenant = co_await context.tenant();
     if (action == QLatin1String("list"))
-        co_return objectsJson(co_await context.service().fetchWebhooks(tenant, id));
+        co_return recordsJson(co_await context.service().fetchWebhooks(tenant, id));
     if (action == QLatin1String("create"))
-        co_return co_await context.service().createWebhook(tenant, id, context.argument(2, "NAME"));
+        co_return (
+            co_await context.service().createWebhook(tenant, id, context.argument(2, "NAME")))
+            .toJson();
     if (action != QLatin1String("delete"))
         throw UsageError("webhooks takes list, create or delete");
     co_await context.service().deleteWebhook(tenant, id);
@@ -66,7 +68,7 @@ QCoro::Task<QJsonValue> search(CliContext& context) {
     if (query.isEmpty())
         throw UsageError("missing QUERY");
     const QString tenant = co_await context.tenant();
-    co_return co_await context.service().search(tenant, query);
+    co_return recordsJson(co_await context.service().search(tenant, query));
 }
 
 QCoro::Task<QJsonValue> users(CliContext& context) {
@@ -74,7 +76,7 @@ QCoro::Task<QJsonValue> users(CliContext& context) {
     const std::optional<qint64> exclude = context.idOption(QStringLiteral("exclude-room"));
     const bool includeSelf = context.isSet(QStringLiteral("include-self"));
     const QString tenant = co_await context.tenant();
-    co_return objectsJson(
+    co_return recordsJson(
         co_await context.service().searchTenantUsers(tenant, query, exclude, includeSelf));
 }
 

@@ -12,6 +12,8 @@
 #include "services/auth/token_storage.h"
 #include "theme/app_theme.h"
 #include "theme/vector_icon.h"
+#include "widgets/busy_bar.h"
+#include "widgets/busy_guard.h"
 #include "widgets/focus_when_shown.h"
 
 #include <QApplication>
@@ -35,7 +37,8 @@ TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* 
     , m_container(container)
     , m_router(router)
     , m_list(new QVBoxLayout)
-    , m_footer(new QVBoxLayout) {
+    , m_footer(new QVBoxLayout)
+    , m_logoutProgress(new BusyBar(QStringLiteral("ログアウト中"), this)) {
     const AppTheme& theme = appTheme();
     setObjectName(QStringLiteral("TenantSelectScreen"));
     auto* outer = new QVBoxLayout(this);
@@ -62,9 +65,14 @@ TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* 
     m_list->setSpacing(8);
     layout->addLayout(m_list);
 
+    m_card = card;
+    m_logoutProgress->setObjectName(QStringLiteral("tenantLogoutProgress"));
+    m_logoutProgress->setFixedWidth(160);
+
     outer->addStretch();
     outer->addWidget(card, 0, Qt::AlignHCenter);
     outer->addLayout(m_footer);
+    outer->addWidget(m_logoutProgress, 0, Qt::AlignHCenter);
     outer->addStretch();
 
     connect(&m_container.read(authStateProvider), &AuthStateNotifier::changed, this,
@@ -156,7 +164,8 @@ QCoro::Task<> TenantSelectScreen::chooseTenant(QString code) {
 }
 
 QCoro::Task<> TenantSelectScreen::logout() {
-    return signOutToLogin(m_container, m_router);
+    const BusyGuard busy({m_card, m_logoutButton}, m_logoutProgress);
+    co_await signOutToLogin(m_container, m_router);
 }
 
 } // namespace velmio

@@ -10,6 +10,7 @@ namespace velmio {
 
 class ProviderContainer;
 class AppRouter;
+class BusyBar;
 
 // The screen at "/tenants": the user's tenants with their unread counts; choosing
 // one stores it and opens the rooms. Redraws from the session whenever it changes.
@@ -32,6 +33,8 @@ private:
     QVBoxLayout* m_list;
     QVBoxLayout* m_footer;
     QPushButton* m_logoutButton = nullptr;
+    QWidget* m_card = nullptr;
+    BusyBar* m_logoutProgress;
 };
 
 } // namespace velmio

@@ -162,10 +162,19 @@ QCoro::Task<> MobileApiService::markRead(QString tenant, qint64 roomId, qint64 l
     co_await api().post(base(tenant, QStringLiteral("/rooms/%1/read").arg(roomId)), payload);
 }
 
-QCoro::Task<QList<QJsonObject>> MobileApiService::fetchReceipts(QString tenant, qint64 roomId) {
+QCoro::Task<QList<ReadReceipt>> MobileApiService::fetchReceipts(QString tenant, qint64 roomId) {
     const ApiResponse response =
         co_await api().get(base(tenant, QStringLiteral("/rooms/%1/receipts").arg(roomId)));
-    co_return answer::rawList(answer::object(response), QLatin1String("receipts"));
+    QList<ReadReceipt> receipts;
+    for (const QJsonObject& entry :
+         answer::rawList(answer::object(response), QLatin1String("receipts"))) {
+        try {
+            receipts.append(ReadReceipt::fromJson(entry));
+        } catch (const ParseError&) {
+            // A member whose ids are unreadable simply counts as not having read.
+        }
+    }
+    co_return receipts;
 }
 
 QCoro::Task<QList<ReactionSummary>>
@@ -177,10 +186,10 @@ MobileApiService::toggleReaction(QString tenant, qint64 messageId, QString emoji
                                                   QLatin1String("reactions"));
 }
 
-QCoro::Task<QJsonObject> MobileApiService::togglePin(QString tenant, qint64 messageId) {
+QCoro::Task<PinState> MobileApiService::togglePin(QString tenant, qint64 messageId) {
     const ApiResponse response =
         co_await api().post(base(tenant, QStringLiteral("/messages/%1/pin").arg(messageId)));
-    co_return answer::object(response);
+    co_return PinState::fromJson(answer::object(response));
 }
 
 QCoro::Task<QList<ChatMessage>> MobileApiService::fetchPinned(QString tenant, qint64 roomId) {

@@ -4,14 +4,19 @@
 #include "models/chat_task.h"
 #include "models/message_attachment.h"
 #include "models/message_page.h"
+#include "models/notification_settings.h"
+#include "models/pin_state.h"
 #include "models/poll_option.h"
 #include "models/reaction_summary.h"
+#include "models/read_receipt.h"
 #include "models/room.h"
 #include "models/room_detail.h"
+#include "models/search_hit.h"
+#include "models/tenant_user.h"
+#include "models/webhook.h"
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -49,12 +54,12 @@ public:
     QCoro::Task<ChatMessage> editMessage(QString tenant, qint64 messageId, QString body);
     QCoro::Task<> deleteMessage(QString tenant, qint64 messageId);
     QCoro::Task<> markRead(QString tenant, qint64 roomId, qint64 lastReadMessageId);
-    // Raw objects with "user_id" and "last_read_message_id".
-    QCoro::Task<QList<QJsonObject>> fetchReceipts(QString tenant, qint64 roomId);
+    // Receipts without both ids are left out; they tell nothing.
+    QCoro::Task<QList<ReadReceipt>> fetchReceipts(QString tenant, qint64 roomId);
     QCoro::Task<QList<ReactionSummary>> toggleReaction(QString tenant, qint64 messageId,
                                                        QString emoji);
-    // The raw answer: "pinned_at" is set when the message is now pinned, with "pinned_by".
-    QCoro::Task<QJsonObject> togglePin(QString tenant, qint64 messageId);
+    // The message's pin after the toggle.
+    QCoro::Task<PinState> togglePin(QString tenant, qint64 messageId);
     QCoro::Task<QList<ChatMessage>> fetchPinned(QString tenant, qint64 roomId);
     QCoro::Task<ChatMessage> createPoll(QString tenant, qint64 roomId, bool multiple,
                                         QStringList options, QString question);
@@ -78,8 +83,8 @@ public:
     QCoro::Task<std::optional<QDateTime>> toggleRoomFavorite(QString tenant, qint64 roomId);
     QCoro::Task<QString> updateRoomNotifyLevel(QString tenant, qint64 roomId, QString level);
     QCoro::Task<> reorderRooms(QString tenant, QList<qint64> orderedIds);
-    QCoro::Task<QList<QJsonObject>> fetchWebhooks(QString tenant, qint64 roomId);
-    QCoro::Task<QJsonObject> createWebhook(QString tenant, qint64 roomId, QString name);
+    QCoro::Task<QList<Webhook>> fetchWebhooks(QString tenant, qint64 roomId);
+    QCoro::Task<Webhook> createWebhook(QString tenant, qint64 roomId, QString name);
     QCoro::Task<> deleteWebhook(QString tenant, qint64 webhookId);
 
     // Tasks, search and settings.
@@ -87,14 +92,16 @@ public:
     QCoro::Task<ChatTask> createTask(QString tenant, qint64 roomId, std::optional<QString> body,
                                      std::optional<QDateTime> dueAt, QString title);
     QCoro::Task<ChatTask> updateTask(QString tenant, qint64 taskId, QString status);
-    // The raw answer; its "messages" list holds the hits.
-    QCoro::Task<QJsonObject> search(QString tenant, QString q);
-    // Raw objects with "id", "name", "email" and "avatar_url".
-    QCoro::Task<QList<QJsonObject>>
+    // The messages found, in the server's order.
+    QCoro::Task<QList<SearchHit>> search(QString tenant, QString q);
+    QCoro::Task<QList<TenantUser>>
     searchTenantUsers(QString tenant, QString q, std::optional<qint64> excludeRoomId = std::nullopt,
                       bool includeSelf = false);
-    QCoro::Task<QJsonObject> fetchNotificationSettings(QString tenant);
-    QCoro::Task<QJsonObject> updateNotificationSettings(QString tenant, QJsonObject settings);
+    // No settings in the answer gives empty settings (every switch off).
+    QCoro::Task<NotificationSettings> fetchNotificationSettings(QString tenant);
+    // Sends the one switch that changed; the answer holds all of them as now stored.
+    QCoro::Task<NotificationSettings> updateNotificationSettings(QString tenant, QString key,
+                                                                 bool on);
 
     // Not tenant-scoped. The end of the quiet period, or none; never fails.
     QCoro::Task<std::optional<QString>> setDnd(int minutes);

@@ -80,18 +80,19 @@ QCoro::Task<> MobileApiService::reorderRooms(QString tenant, QList<qint64> order
     co_await api().post(base(tenant, QStringLiteral("/rooms/reorder")), payload);
 }
 
-QCoro::Task<QList<QJsonObject>> MobileApiService::fetchWebhooks(QString tenant, qint64 roomId) {
+QCoro::Task<QList<Webhook>> MobileApiService::fetchWebhooks(QString tenant, qint64 roomId) {
     const ApiResponse response =
         co_await api().get(base(tenant, QStringLiteral("/rooms/%1/webhooks").arg(roomId)));
-    co_return answer::rawList(answer::object(response), QLatin1String("webhooks"));
+    co_return fields::strictList<Webhook>(answer::object(response), QLatin1String("webhooks"));
 }
 
-QCoro::Task<QJsonObject> MobileApiService::createWebhook(QString tenant, qint64 roomId,
-                                                         QString name) {
+QCoro::Task<Webhook> MobileApiService::createWebhook(QString tenant, qint64 roomId, QString name) {
     const QJsonObject payload{{QStringLiteral("name"), name}};
     const ApiResponse response = co_await api().post(
         base(tenant, QStringLiteral("/rooms/%1/webhooks").arg(roomId)), payload);
-    co_return answer::requireObject(answer::object(response), QLatin1String("webhook"));
+    const QJsonObject webhook =
+        answer::requireObject(answer::object(response), QLatin1String("webhook"));
+    co_return fields::within(QStringLiteral("webhook"), [&] { return Webhook::fromJson(webhook); });
 }
 
 QCoro::Task<> MobileApiService::deleteWebhook(QString tenant, qint64 webhookId) {
@@ -136,14 +137,14 @@ QCoro::Task<ChatTask> MobileApiService::updateTask(QString tenant, qint64 taskId
     co_return fields::within(QStringLiteral("task"), [&] { return ChatTask::fromJson(task); });
 }
 
-QCoro::Task<QJsonObject> MobileApiService::search(QString tenant, QString q) {
+QCoro::Task<QList<SearchHit>> MobileApiService::search(QString tenant, QString q) {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("q"), q);
     const ApiResponse response = co_await api().get(base(tenant, QStringLiteral("/search")), query);
-    co_return answer::object(response);
+    co_return fields::strictList<SearchHit>(answer::object(response), QLatin1String("messages"));
 }
 
-QCoro::Task<QList<QJsonObject>>
+QCoro::Task<QList<TenantUser>>
 MobileApiService::searchTenantUsers(QString tenant, QString q, std::optional<qint64> excludeRoomId,
                                     bool includeSelf) {
     QUrlQuery query;
@@ -154,20 +155,23 @@ MobileApiService::searchTenantUsers(QString tenant, QString q, std::optional<qin
         query.addQueryItem(QStringLiteral("include_self"), QStringLiteral("1"));
     const ApiResponse response =
         co_await api().get(base(tenant, QStringLiteral("/tenant-users/search")), query);
-    co_return answer::rawList(answer::object(response), QLatin1String("users"));
+    co_return fields::strictList<TenantUser>(answer::object(response), QLatin1String("users"));
 }
 
-QCoro::Task<QJsonObject> MobileApiService::fetchNotificationSettings(QString tenant) {
+QCoro::Task<NotificationSettings> MobileApiService::fetchNotificationSettings(QString tenant) {
     const ApiResponse response =
         co_await api().get(base(tenant, QStringLiteral("/notification-settings")));
-    co_return answer::objectOrEmpty(answer::object(response), QLatin1String("settings"));
+    co_return NotificationSettings::fromJson(
+        answer::objectOrEmpty(answer::object(response), QLatin1String("settings")));
 }
 
-QCoro::Task<QJsonObject> MobileApiService::updateNotificationSettings(QString tenant,
-                                                                      QJsonObject settings) {
+QCoro::Task<NotificationSettings>
+MobileApiService::updateNotificationSettings(QString tenant, QString key, bool on) {
+    const QJsonObject payload{{key, on}};
     const ApiResponse response =
-        co_await api().put(base(tenant, QStringLiteral("/notification-settings")), settings);
-    co_return answer::objectOrEmpty(answer::object(response), QLatin1String("settings"));
+        co_await api().put(base(tenant, QStringLiteral("/notification-settings")), payload);
+    co_return NotificationSettings::fromJson(
+        answer::objectOrEmpty(answer::object(response), QLatin1String("settings")));
 }
 
 QCoro::Task<std::optional<QString>> MobileApiService::setDnd(int minutes) {

@@ -12,6 +12,8 @@
 #include "services/api/mobile_api_service.h"
 #include "services/update/version_cache.h"
 #include "shell/sidebar/sidebar_view.h"
+#include "widgets/busy_bar.h"
+#include "widgets/busy_guard.h"
 #include "widgets/toast.h"
 
 #include <QVBoxLayout>
@@ -34,10 +36,14 @@ Sidebar::Sidebar(ProviderContainer& container, AppRouter* router, QWidget* paren
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
-    , m_view(new SidebarView(this)) {
+    , m_view(new SidebarView(this))
+    , m_logoutProgress(new BusyBar(QStringLiteral("ログアウト中"), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_view);
+    m_logoutProgress->setObjectName(QStringLiteral("logoutProgress"));
+    layout->addWidget(m_logoutProgress);
     setFixedWidth(SidebarView::width);
 
     connect(m_view, &SidebarView::navigate, this, [this](const QString& location) {
@@ -100,7 +106,9 @@ QCoro::Task<> Sidebar::saveOrder(QList<qint64> orderedIds) {
 }
 
 QCoro::Task<> Sidebar::logout() {
-    return signOutToLogin(m_container, m_router);
+    // The end of the session can take a while (the browser's end-of-session page).
+    const BusyGuard busy({m_view}, m_logoutProgress);
+    co_await signOutToLogin(m_container, m_router);
 }
 
 } // namespace velmio

@@ -9,6 +9,7 @@
 namespace velmio {
 
 class AppRouter;
+class BusyBar;
 class ProviderContainer;
 class SidebarView;
 
@@ -22,6 +23,8 @@ public:
     ~Sidebar() override;
 
     SidebarView* view() const { return m_view; }
+    // Shown while signing out, when the sidebar's controls are disabled.
+    BusyBar* logoutProgress() const { return m_logoutProgress; }
 
 private:
     void refresh();
@@ -33,6 +36,7 @@ private:
     ProviderContainer& m_container;
     QPointer<AppRouter> m_router;
     SidebarView* m_view;
+    BusyBar* m_logoutProgress;
     std::unique_ptr<Sources> m_sources;
 };
 

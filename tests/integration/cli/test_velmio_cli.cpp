@@ -130,6 +130,9 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("vote"), QStringLiteral("4")};
         QTest::newRow("nothing to send")
             << QStringList{QStringLiteral("send"), QStringLiteral("5")};
+        QTest::newRow("setting not a switch")
+            << QStringList{QStringLiteral("settings"), QStringLiteral("set"),
+                           QStringLiteral("sound"), QStringLiteral("1")};
     }
 
     void wrongCommandLinesExitWithUsage() {

@@ -247,11 +247,10 @@ private Q_SLOTS:
         row("fetchNotificationSettings")
             << QByteArray("{}") << op([](auto& a) { return a.fetchNotificationSettings(t); })
             << QByteArray("GET") << p + "/notification-settings" << QString() << QByteArray();
-        row("updateNotificationSettings")
-            << QByteArray("{}")
-            << op([](auto& a) { return a.updateNotificationSettings(t, obj(R"({"dm":false})")); })
-            << QByteArray("PUT") << p + "/notification-settings" << QString()
-            << QByteArray(R"({"dm":false})");
+        row("updateNotificationSettings") << QByteArray("{}") << op([](auto& a) {
+            return a.updateNotificationSettings(t, QStringLiteral("dm_push"), false);
+        }) << QByteArray("PUT") << p + "/notification-settings"
+                                          << QString() << QByteArray(R"({"dm_push":false})");
         row("setDnd") << QByteArray("{}") << op([](auto& a) { return a.setDnd(30); })
                       << QByteArray("POST") << QStringLiteral("/api/mobile/dnd") << QString()
                       << QByteArray(R"({"minutes":30})");
@@ -293,8 +292,10 @@ private Q_SLOTS:
 
         answer(R"({"rooms":[{"id":1},3]})");
         QVERIFY(failsWith(api().fetchRooms(t)));
-        answer(R"({"receipts":[{"user_id":1},"x"]})");
+        answer(R"({"receipts":[{"user_id":1,"last_read_message_id":2},"x"]})");
         QVERIFY(failsWith(api().fetchReceipts(t, 5)));
+        answer(R"({"users":[{"id":4},{"id":"5"}]})");
+        QVERIFY(failsWith(api().searchTenantUsers(t, QStringLiteral("a"))));
         answer(R"({"ok":true})");
         QVERIFY(failsWith(api().editMessage(t, 9, QStringLiteral("b"))));
         answer(R"({"webhook":"made"})");
@@ -303,12 +304,47 @@ private Q_SLOTS:
         QVERIFY(failsWith(api().fetchDmList(t)));
 
         answer(R"({"settings":null})");
-        QCOMPARE(test::await(api().fetchNotificationSettings(t)), QJsonObject());
-        answer(R"({"users":[{"id":4,"name":"Al"}]})");
-        QCOMPARE(test::await(api().searchTenantUsers(t, QStringLiteral("a")))
-                     .value(0)
-                     .value(QStringLiteral("name")),
-                 QJsonValue(QStringLiteral("Al")));
+        QVERIFY(test::await(api().fetchNotificationSettings(t)).isEmpty());
+        answer(R"({"settings":"on"})");
+        QVERIFY(failsWith(api().fetchNotificationSettings(t)));
+    }
+
+    void answersBecomeRecords() {
+        // Receipts that name no reader are left out instead of failing the rest.
+        answer(
+            R"({"receipts":[{"user_id":1,"last_read_message_id":80},{"user_id":2},)"
+            R"({"user_id":"x","last_read_message_id":5},{"user_id":3,"last_read_message_id":81}]})");
+        const auto receipts = test::await(api().fetchReceipts(t, 5));
+        QCOMPARE(receipts.size(), 2);
+        QCOMPARE(receipts[0].userId, 1);
+        QCOMPARE(receipts[1].lastReadMessageId, 81);
+
+        answer(R"({"message_id":9,"pinned_at":null,"pinned_by":null})");
+        QVERIFY(!test::await(api().togglePin(t, 9)).isPinned());
+
+        answer(R"({"query":"会議","messages":[{"id":340,"chat_room_id":12,"body":"会議"}]})");
+        const auto hits = test::await(api().search(t, QStringLiteral("会議")));
+        QCOMPARE(hits.size(), 1);
+        QCOMPARE(hits[0].message.chatRoomId, 12);
+        QCOMPARE(hits[0].roomLabel(), QStringLiteral("(DM)"));
+
+        answer(R"({"users":[{"id":4,"name":"Al","email":"al@x.test"}]})");
+        QCOMPARE(test::await(api().searchTenantUsers(t, QStringLiteral("a"))).value(0).name,
+                 QStringLiteral("Al"));
+
+        answer(R"({"webhooks":[{"id":6,"name":"ci","url":"u"}]})");
+        QCOMPARE(test::await(api().fetchWebhooks(t, 5)).value(0).name, QStringLiteral("ci"));
+        answer(R"({"webhook":{"id":7,"name":"ci","url":"https:\/\/x\/hook"}})");
+        QCOMPARE(test::await(api().createWebhook(t, 5, QStringLiteral("ci"))).url,
+                 QStringLiteral("https://x/hook"));
+        answer(R"({"webhook":{"name":"no id"}})");
+        QVERIFY(failsWith(api().createWebhook(t, 5, QStringLiteral("ci"))));
+
+        answer(R"({"settings":{"sound":true,"desktop":"true"}})");
+        const auto settings =
+            test::await(api().updateNotificationSettings(t, QStringLiteral("sound"), true));
+        QVERIFY(settings.isOn(QStringLiteral("sound")));
+        QVERIFY(!settings.isOn(QStringLiteral("desktop")));
     }
 
     void readsSingleValues() {

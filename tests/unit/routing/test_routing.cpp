@@ -103,11 +103,55 @@ private Q_SLOTS:
         QCOMPARE(match->messageId.value_or(-1), messageId);
     }
 
-    void unmatchedLocationShowsErrorScreen() {
-        AppRouter router([] { return chosen(); });
+    void errorScreenKnowsItsShellAndWayHome_data() {
+        QTest::addColumn<SessionView>("session");
+        QTest::addColumn<bool>("inShell");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("tenant chosen") << chosen() << true << "/rooms";
+        QTest::newRow("session loading") << loading() << false << "/";
+    }
+
+    void errorScreenKnowsItsShellAndWayHome() {
+        QFETCH(SessionView, session);
+        QFETCH(bool, inShell);
+        QFETCH(QString, home);
+        AppRouter router([session] { return session; });
         router.go(QStringLiteral("/rooms/abc"));
         QVERIFY(!router.match().has_value());
-        QVERIFY(!router.errorText().isEmpty());
+        QCOMPARE(router.errorText(), QStringLiteral("ページが見つかりません: /rooms/abc"));
+        QCOMPARE(router.errorInShell(), inShell);
+        QCOMPARE(router.homeLocation(), home);
+    }
+
+    void refreshOnTheErrorScreenRebuildsNothingUntilTheSessionChanges() {
+        SessionView session = chosen();
+        AppRouter router([&session] { return session; });
+        router.go(QStringLiteral("/nowhere"));
+        QSignalSpy changed(&router, &AppRouter::changed);
+        router.refresh();
+        router.refresh();
+        QCOMPARE(changed.size(), 0);
+        session = signedOut();
+        router.refresh();
+        QCOMPARE(router.location(), QStringLiteral("/login"));
+        QVERIFY(router.match().has_value());
+    }
+
+    void tapsToUnknownPlacesLeaveTheScreen() {
+        AppRouter router([] { return chosen(); });
+        router.go(QStringLiteral("/rooms/3"));
+        QSignalSpy changed(&router, &AppRouter::changed);
+        for (const char* place : {"/rooms/abc", "/rooms/3/zzz", "/nowhere"}) {
+            const auto failure = router.goIfRoutable(QString::fromLatin1(place));
+            QVERIFY2(failure && !failure->isEmpty(), place);
+        }
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(router.location(), QStringLiteral("/rooms/3"));
+        QVERIFY(router.match().has_value());
+
+        QCOMPARE(router.goIfRoutable(QStringLiteral("/rooms/4?message_id=9")), std::nullopt);
+        QCOMPARE(router.location(), QStringLiteral("/rooms/4?message_id=9"));
+        QCOMPARE(router.match()->messageId, std::optional<qint64>(9));
     }
 
     void refreshFollowsSessionChanges() {

@@ -231,8 +231,11 @@ private Q_SLOTS:
         QVERIFY(!storeSession().isEmpty());
         auto app = openTenant(QStringLiteral("velmio"));
         QVERIFY(app);
-        QTest::mouseClick(test::shownChild(app->window, QStringLiteral("logoutButton")),
-                          Qt::LeftButton);
+        QWidget* logout = test::shownChild(app->window, QStringLiteral("logoutButton"));
+        QTest::mouseClick(logout, Qt::LeftButton);
+        // While the session ends the sidebar takes no more clicks and shows that it works.
+        QVERIFY(!logout->isEnabled());
+        QVERIFY(app->showing(QStringLiteral("logoutProgress")));
         QVERIFY(test::waitUntil([&] { return app->showing(QStringLiteral("LoginScreen")); }, 20s));
         QCOMPARE(app->location(), QStringLiteral("/login"));
         QCOMPARE(test::await(app->container->read(tokenStorageProvider).readToken()),
@@ -262,6 +265,19 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return total.value() == before + 1; }, 15s));
     }
 
+    void signingOutFromTheTenantChoiceShowsTheWait() {
+        QVERIFY(!storeSession().isEmpty());
+        RunningApp app(container());
+        QVERIFY(test::waitUntil([&] { return app.showing(QStringLiteral("TenantSelectScreen")); },
+                                20s));
+        QWidget* logout = test::shownChild(app.window, QStringLiteral("tenantLogoutButton"));
+        QVERIFY(logout);
+        QTest::mouseClick(logout, Qt::LeftButton);
+        QVERIFY(!logout->isEnabled());
+        QVERIFY(app.showing(QStringLiteral("tenantLogoutProgress")));
+        QVERIFY(test::waitUntil([&] { return app.showing(QStringLiteral("LoginScreen")); }, 20s));
+    }
+
     void notificationAndPushTapsOpenTheirPlace() {
         QVERIFY(!storeSession().isEmpty());
         auto app = openTenant(QStringLiteral("velmio"));
@@ -269,8 +285,13 @@ private Q_SLOTS:
         DesktopNotifier::tapHandler()({{QStringLiteral("room_id"), QStringLiteral("3")}});
         QCOMPARE(app->location(), QStringLiteral("/rooms/3"));
         auto& push = app->container->read(pushServiceProvider);
-        push.onNavigate(QStringLiteral("/rooms/abc")); // unreadable: the error screen, no more
-        QVERIFY(app->showing(QStringLiteral("routeErrorScreen")));
+        test::LogCapture logs;
+        push.onNavigate(QStringLiteral("/rooms/abc")); // opens nothing: the room stays
+        DesktopNotifier::tapHandler()({{QStringLiteral("room_id"), QStringLiteral("x?y")}});
+        QCOMPARE(app->location(), QStringLiteral("/rooms/3"));
+        QVERIFY(!app->showing(QStringLiteral("routeErrorScreen")));
+        QCOMPARE(logs.count(QStringLiteral("[main] Tap to /rooms/abc ignored")), 1);
+        QCOMPARE(logs.count(QStringLiteral("[main] Tap to /rooms/x ignored")), 1);
         push.onNavigate(QStringLiteral("/search"));
         QCOMPARE(app->location(), QStringLiteral("/search"));
     }

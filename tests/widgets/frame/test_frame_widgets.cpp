@@ -8,6 +8,7 @@
 #include "widgets/unread_badge.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -94,6 +95,20 @@ private Q_SLOTS:
         router.go(QStringLiteral("/tenants")); // leaves the shell
         QCOMPARE(view.currentScreen()->objectName(), QStringLiteral("top"));
         router.go(QStringLiteral("/rooms/zz"));
+        QCOMPARE(view.currentScreen()->objectName(), QStringLiteral("HomeShell"));
+        QCOMPARE(shells, 2);
+        // The error sits inside the shell; its way home opens the rooms there.
+        QCOMPARE(view.currentPage()->objectName(), QStringLiteral("routeErrorScreen"));
+        view.currentPage()
+            ->findChild<QPushButton*>(QStringLiteral("routeErrorHomeButton"))
+            ->click();
+        QCOMPARE(router.location(), QStringLiteral("/rooms"));
+        QCOMPARE(shells, 2);
+
+        session = SessionView{false, false, false, false};
+        router.go(QStringLiteral("/login"));
+        session.loading = true; // outside the shell the error stands alone
+        router.go(QStringLiteral("/zz"));
         QCOMPARE(view.currentScreen()->objectName(), QStringLiteral("routeErrorScreen"));
     }
 
