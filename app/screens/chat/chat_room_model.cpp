@@ -182,7 +182,7 @@ QCoro::Task<> ChatRoomModel::loadReceipts() {
     if (!code)
         co_return;
     QPointer<ChatRoomModel> self(this);
-    QList<QJsonObject> answer;
+    QList<ReadReceipt> answer;
     try {
         answer = co_await m_container.read(mobileApiProvider).fetchReceipts(*code, m_roomId);
     } catch (const std::exception&) {
@@ -190,7 +190,7 @@ QCoro::Task<> ChatRoomModel::loadReceipts() {
     }
     if (!self)
         co_return;
-    m_receipts = readReceiptsFrom(answer);
+    m_receipts = receiptMapOf(answer);
     Q_EMIT changed();
 }
 

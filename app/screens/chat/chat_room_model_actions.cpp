@@ -4,7 +4,6 @@
 #include "container/provider_container.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
-#include "screens/chat/room_event.h"
 #include "services/api/mobile_api_service.h"
 
 #include <QPointer>
@@ -47,19 +46,11 @@ QCoro::Task<> ChatRoomModel::togglePin(qint64 messageId) {
     if (!code)
         throw std::runtime_error(noTenant().toStdString());
     QPointer<ChatRoomModel> self(this);
-    QJsonObject answer = co_await m_container.read(mobileApiProvider).togglePin(*code, messageId);
+    const PinState pin = co_await m_container.read(mobileApiProvider).togglePin(*code, messageId);
     if (!self)
         co_return;
-    // The answer carries what a pin event carries; it is applied the same way.
-    answer.insert(QStringLiteral("message_id"), messageId);
-    QString error;
-    const auto effect = applyRoomEvent(m_messages, LiveEventKind::PinToggled, answer, &error);
-    if (!error.isEmpty())
-        throw std::runtime_error(error.toStdString());
-    if (effect.kind == RoomEventEffect::Kind::Replaced) {
-        ++m_revisions[messageId];
-        Q_EMIT changed();
-    }
+    if (const auto message = messageById(messageId))
+        replaceMessage(pin.applyTo(*message));
 }
 
 QCoro::Task<> ChatRoomModel::votePoll(qint64 messageId, int optionIndex) {

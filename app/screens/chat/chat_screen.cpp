@@ -247,6 +247,7 @@ QCoro::Task<> ChatScreen::runJump(qint64 messageId) {
     if (!self || !found)
         co_return; // the view stays where the search stopped
     refresh();
+    layout()->activate(); // the timeline may have just been shown: give it its size first
     m_view->scrollToRow(rowKeyOf(messageId));
     setHighlight(messageId);
     m_highlightTimer.start();

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "models/read_receipt.h"
 #include "screens/chat/timeline/timeline_rows.h"
 
-#include <QJsonObject>
 #include <QList>
 
 namespace velmio {
 
-// The receipts answer as user id → last-read message id. Elements without both ids as
-// integers are skipped; a later element for the same user wins.
-ReadReceipts readReceiptsFrom(const QList<QJsonObject>& answer);
+// The members' receipts as user id → last-read message id; a later receipt for the same user
+// wins.
+ReadReceipts receiptMapOf(const QList<ReadReceipt>& receipts);
 
 } // namespace velmio

@@ -1,5 +1,5 @@
 // A room's live events applied to its loaded messages, in both naming forms, and the
-// receipts answer read into a map.
+// receipts read into a map.
 #include "screens/chat/receipt_map.h"
 #include "screens/chat/room_event.h"
 
@@ -141,17 +141,11 @@ private Q_SLOTS:
         QCOMPARE(messages.first().pinnedBy, std::optional<qint64>(3));
     }
 
-    void receipts() {
-        const QList<QJsonObject> answer{
-            object(R"({"user_id":1,"last_read_message_id":10})"),
-            object(R"({"user_id":2,"last_read_message_id":"11"})"),
-            object(R"({"user_id":3})"),
-            object(R"({"user_id":1,"last_read_message_id":12})"),
-            object(R"({"user_id":4.5,"last_read_message_id":12})"),
-        };
-        const ReadReceipts receipts = readReceiptsFrom(answer);
-        QCOMPARE(receipts.size(), 1);
-        QCOMPARE(receipts.value(1), 12); // a later element for the same user wins
+    void receiptsLaterWins() {
+        const ReadReceipts receipts = receiptMapOf({{1, 10}, {2, 11}, {1, 12}});
+        QCOMPARE(receipts.size(), 2);
+        QCOMPARE(receipts.value(1), 12);
+        QCOMPARE(receipts.value(2), 11);
     }
 };
 
