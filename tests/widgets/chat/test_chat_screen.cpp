@@ -268,6 +268,8 @@ private Q_SLOTS:
         auto screen = open(m_general, {}, {.receipts = 200ms});
         QVERIFY(screen);
         TimelineView& view = *screen->timeline();
+        // Live events count from the moment the first page, mark-read and receipts are in.
+        QVERIFY(test::waitUntil([&] { return screen->model()->isLive(); }, bound));
         const qint64 mine = post(m_aliceToken, m_general, QStringLiteral("読んだら教えて"));
         QVERIFY(test::waitUntil([&] { return view.indexOf(key(mine)) >= 0; }, bound));
         QCOMPARE(rowOf(view, key(mine))->readCount, 0);
