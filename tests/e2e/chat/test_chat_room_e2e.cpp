@@ -6,6 +6,7 @@
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
 #include "providers/service_providers.h"
+#include "providers/tenant_data_providers.h"
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/timeline/timeline_view.h"
@@ -109,6 +110,15 @@ private Q_SLOTS:
         const QString key = QStringLiteral("m%1").arg(id);
         QVERIFY(test::waitUntil([&] { return screen->timeline()->isRowVisible(key); }, 30s));
 
+        // The message and the mark-read reload the lists: the sidebar settles first.
+        auto rooms = container.watch(roomsProvider);
+        auto dms = container.watch(dmListProvider);
+        QVERIFY(test::waitUntil(
+            [&] {
+                return !rooms.value().isLoading() && !dms.value().isLoading() &&
+                       test::shownChild(window, rowName);
+            },
+            30s));
         QCoreApplication::processEvents(); // the last layout pass, before the grab
         const QString shot = artifactPath(QStringLiteral("chat_room.png"));
         QVERIFY(window.grab().save(shot));
