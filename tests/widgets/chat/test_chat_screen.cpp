@@ -1,8 +1,8 @@
 // The room screen against the local server, offscreen: the unread divider fixed at opening,
 // paging from the scroll position, a jump two pages back with its highlight, read counts of
 // the user's own messages, every live event (and none of a look-alike room), mark-read after a
-// live message, an empty room, a failed first page, and the room staying live for the sidebar
-// once the screen closes.
+// live message, a new "message_id" for the kept screen, an empty room, a failed first page, and
+// the room staying live for the sidebar once the screen closes.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
@@ -11,6 +11,7 @@
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
+#include "routing/app_router.h"
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/timeline/timeline_view.h"
@@ -348,6 +349,26 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !find(model, id); }, bound));
         QCOMPARE(screen->timeline()->indexOf(key(id)), -1);
         QVERIFY(!find(model, elsewhere));
+    }
+
+    // The router keeps the room's screen for a new "message_id" of the same room: the kept
+    // screen jumps; another room's route does not move it.
+    void aNewMessageIdOfTheSameRoomJumps() {
+        AppRouter router([] { return SessionView{false, true, true, true}; });
+        router.go(QStringLiteral("/rooms/%1").arg(m_general));
+        auto screen = std::make_unique<ChatScreen>(*m_container, &router, m_general, std::nullopt);
+        screen->resize(800, 600);
+        screen->show();
+        QVERIFY(test::waitUntil([&] { return !screen->model()->isLoading(); }, bound));
+        QSignalSpy jumped(screen.get(), &ChatScreen::jumped);
+        const qint64 target = screen->model()->messages().at(3).id;
+        router.go(QStringLiteral("/rooms/%1?message_id=%2").arg(m_general + 1).arg(target));
+        QCoreApplication::processEvents();
+        QCOMPARE(jumped.size(), 0);
+        router.go(QStringLiteral("/rooms/%1?message_id=%2").arg(m_general).arg(target));
+        QVERIFY(jumped.size() == 1 || jumped.wait(int(std::chrono::milliseconds(bound).count())));
+        QCOMPARE(jumped.first().first().toLongLong(), target);
+        QCOMPARE(screen->highlighted(), std::optional<qint64>(target));
     }
 
     void emptyRoomAsksNoMarkRead() {
