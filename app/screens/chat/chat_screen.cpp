@@ -177,18 +177,26 @@ void ChatScreen::wireFocusRequests() {
 
 void ChatScreen::refreshContext() {
     TimelineContext context;
-    if (const auto detail = m_model->detail()) {
-        m_title->setText(detail->room.displayName());
+    const auto detail = m_model->detail();
+    m_title->setText(detail ? detail->room.displayName() : QString());
+    if (detail) {
         for (const auto& member : detail->members)
             context.names.insert(member.id, member.name);
-    } else {
-        m_title->setText(QString());
     }
     context.selfId = m_model->selfId();
     const auto& live = m_container.read(liveSyncProvider);
     context.online = live.currentOnlineUsers();
     context.away = live.currentAwayUsers();
     const auto tenant = m_container.read(currentTenantCodeProvider);
+    // Every row is laid out again with a new context: only a real change is worth it (presence
+    // reports come often and rarely change anything).
+    const TimelineContext& shown = m_view->context();
+    if (m_contextSet && tenant == m_contextTenant && context.names == shown.names &&
+        context.selfId == shown.selfId && context.online == shown.online &&
+        context.away == shown.away)
+        return;
+    m_contextSet = true;
+    m_contextTenant = tenant;
     if (tenant) {
         MobileApiService* api = &m_container.read(mobileApiProvider);
         context.attachmentUrl = [api, code = *tenant](qint64 id) {

@@ -93,6 +93,8 @@ private:
     std::optional<qint64> m_lastJumpTarget;
     std::optional<qint64> m_jumpAfterLoad;
     Watched<StateEntry<std::optional<qint64>>> m_focusRequest;
+    bool m_contextSet = false;
+    std::optional<QString> m_contextTenant;
 };
 
 } // namespace velmio

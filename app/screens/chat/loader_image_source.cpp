@@ -22,6 +22,10 @@ void LoaderImageSource::request(const QUrl& url, bool) {
     }
     if (!m_loader->cached(url).isNull() || m_asked.contains(url))
         return;
+    if (m_loader->hasFailed(url)) { // remembered for a while: the loader would not ask again
+        Q_EMIT failed(url);
+        return;
+    }
     m_asked.insert(url);
     m_loader->request(url, this, [this, url](const QPixmap&) {
         m_asked.remove(url);
