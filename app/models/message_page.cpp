@@ -8,7 +8,9 @@ using namespace Qt::Literals::StringLiterals;
 
 MessagePage MessagePage::fromJson(const QJsonObject& json) {
     MessagePage page;
-    page.messages = fields::lenientList<ChatMessage>(json, "messages"_L1);
+    // As strict as every other list answer: a page whose "messages" is no list, or holds
+    // something other than message objects, is a broken answer, not an empty or short page.
+    page.messages = fields::strictList<ChatMessage>(json, "messages"_L1);
     page.hasMore = parseBool(json.value("has_more"_L1));
     return page;
 }

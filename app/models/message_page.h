@@ -7,7 +7,8 @@
 
 namespace velmio {
 
-// One page of a room's timeline, in the server's order.
+// One page of a room's timeline, in the server's order. A "messages" value that is not a list
+// (absent or null is an empty page) or an element that is not an object fails the parse.
 struct MessagePage {
     QList<ChatMessage> messages;
     bool hasMore = false; // older messages exist

@@ -6,6 +6,8 @@
 #include "commands/json_output.h"
 #include "services/api/mobile_api_service.h"
 
+#include <QUrl>
+
 namespace velmio::cli {
 
 namespace {
@@ -114,8 +116,10 @@ QCoro::Task<QJsonValue> files(CliContext& context) {
 QCoro::Task<QJsonValue> attachmentUrl(CliContext& context) {
     const qint64 id = context.idArgument(0, "ATTACHMENT_ID");
     const QString tenant = co_await context.tenant();
+    // The base URL may carry a user name and password; what is printed must not.
+    const QUrl url = context.service().attachmentUrl(tenant, id);
     QJsonObject result;
-    result.insert(QStringLiteral("url"), context.service().attachmentUrl(tenant, id).toString());
+    result.insert(QStringLiteral("url"), url.toString(QUrl::RemoveUserInfo));
     co_return result;
 }
 

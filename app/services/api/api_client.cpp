@@ -58,12 +58,19 @@ public:
                     if (received > m_maxAnswerBytes)
                         tooLarge(reply);
                 });
+        // Progress reports are throttled by Qt, so the bytes waiting in the reply are checked
+        // on every arrival too.
+        connect(reply, &QIODevice::readyRead, this, [this, reply] {
+            if (reply->bytesAvailable() > m_maxAnswerBytes)
+                tooLarge(reply);
+        });
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_connect.stop();
             m_receive.stop();
         });
-        // Never hold more than the bound (and a little) in memory, however much is sent.
-        reply->setReadBufferSize(m_maxAnswerBytes + 64 * 1024);
+        // No read buffer bound: a full buffer stalls the transfer below the size bound (the
+        // answer is read only once it has finished), so the checks above cut it off instead,
+        // at the bound plus one network chunk.
         m_connect.start(limits.connect);
     }
 

@@ -73,6 +73,10 @@ public:
     void setMyAway(bool away);
     bool myAway() const { return m_myAway; }
     void sendTyping(qint64 roomId, const QString& userName);
+    // The room's members by id with their display names (from the room's detail): only
+    // members show as typing, under these names; none show before the room's list is known.
+    void setRoomMembers(qint64 roomId, QHash<qint64, QString> names);
+    // Who is typing in the room now, with the names the member list gives.
     QMap<qint64, QString> typingUsersForRoom(qint64 roomId) const;
     QSet<qint64> currentOnlineUsers() const { return m_presence.onlineUsers(); }
     QSet<qint64> currentAwayUsers() const { return m_presence.awayUsers(); }
@@ -126,7 +130,7 @@ private:
     void onMemberList(const QString& channel, const QJsonObject& data);
     void onMemberAdded(const QString& channel, const QJsonObject& data);
     void onMemberRemoved(const QString& channel, const QJsonObject& data);
-    void onTyping(const QString& channel, const QJsonObject& data);
+    void onTyping(const QString& channel, const QJsonObject& data, std::optional<qint64> sender);
     void broadcastMyStatus();
     void emitOnlineUsers();
     void emitAwayUsers(bool announce);

@@ -47,7 +47,8 @@ void RealtimeService::dispatch(const PusherFrame& frame) {
         // The keep-alive is one-sided; answers are not checked.
     } else if (event == QLatin1String("pusher:error")) {
         rtLog(QStringLiteral("pusher error: ") +
-              QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
+              logtext::outside(
+                  QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))));
     } else if (event == QLatin1String("pusher_internal:subscription_succeeded")) {
         rtLog(QStringLiteral("subscribed: ") + channel);
         if (presenceChannel)
@@ -59,7 +60,7 @@ void RealtimeService::dispatch(const PusherFrame& frame) {
         if (presenceChannel)
             onMemberRemoved(channel, data);
     } else if (event == QLatin1String("client-typing") && RealtimeChannels::isRoom(channel)) {
-        onTyping(channel, data);
+        onTyping(channel, data, frame.senderUserId);
     } else if (event == QLatin1String("client-status") && RealtimeChannels::isOnline(channel)) {
         m_presence.deviceStatus(data, frame.senderUserId);
     } else if (!channel.isEmpty() && !m_eventsClosed) {
@@ -98,15 +99,23 @@ void RealtimeService::onMemberRemoved(const QString& channel, const QJsonObject&
         emitOnlineUsers();
 }
 
-void RealtimeService::onTyping(const QString& channel, const QJsonObject& data) {
+void RealtimeService::onTyping(const QString& channel, const QJsonObject& data,
+                               std::optional<qint64> sender) {
     const auto room = RealtimeChannels::roomIdOf(channel);
     const auto user = parsePusherId(data.value(QLatin1String("user_id")));
-    if (!room || !user || user == m_userId)
+    // The "user_id" in the data is the sender's claim: where the server names the sender,
+    // the two must agree. A notice naming this user is someone else's (the own copies'
+    // notices never come back), and "user_name" is not taken: names come from the members.
+    if (!room || !user || user == m_userId || (sender && sender != user))
         return;
-    const QJsonValue name = data.value(QLatin1String("user_name"));
-    m_typing.record(*room, *user, pusherText(name), m_timings.nowMs());
+    m_typing.record(*room, *user, m_timings.nowMs());
     Q_EMIT typingChanged(*room);
     m_typingRechecks.add(*room);
+}
+
+void RealtimeService::setRoomMembers(qint64 roomId, QHash<qint64, QString> names) {
+    m_typing.setMembers(roomId, std::move(names));
+    Q_EMIT typingChanged(roomId);
 }
 
 QMap<qint64, QString> RealtimeService::typingUsersForRoom(qint64 roomId) const {

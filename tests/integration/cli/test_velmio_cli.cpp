@@ -28,16 +28,16 @@ class TestVelmioCli : public QObject {
 private:
     test::ScriptedHttpServer m_server;
 
-    // Runs the tool with the server's address, a token and a tenant, plus `arguments`;
-    // the event loop keeps turning so the server can answer.
-    Run cli(const QStringList& arguments) {
+    // Runs the tool with the server's address (or `apiBase`), a token and a tenant, plus
+    // `arguments`; the event loop keeps turning so the server can answer.
+    Run cli(const QStringList& arguments, const QUrl& apiBase = {}) {
         QProcess process;
         process.setProgram(qEnvironmentVariable("VELMIO_BINARY_DIR") +
                            QStringLiteral("/cli/velmio-cli"));
-        process.setArguments(QStringList{QStringLiteral("--api-base"),
-                                         m_server.baseUrl().toString(), QStringLiteral("--token"),
-                                         QStringLiteral("cli-token"), QStringLiteral("--tenant"),
-                                         QStringLiteral("acme")} +
+        const QUrl base = apiBase.isEmpty() ? m_server.baseUrl() : apiBase;
+        process.setArguments(QStringList{QStringLiteral("--api-base"), base.toString(),
+                                         QStringLiteral("--token"), QStringLiteral("cli-token"),
+                                         QStringLiteral("--tenant"), QStringLiteral("acme")} +
                              arguments);
         process.start();
         Run run;
@@ -109,6 +109,18 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(m_server.last().method, QByteArray("DELETE"));
+    }
+
+    void attachmentUrlLeavesOutUserInfo() {
+        QUrl base = m_server.baseUrl();
+        base.setUserInfo(QStringLiteral("ops:s3cret"));
+        const Run run = cli({QStringLiteral("attachment-url"), QStringLiteral("12")}, base);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.out.contains("s3cret") && !run.out.contains("ops@"), run.out.constData());
+        const QString printed =
+            QJsonDocument::fromJson(run.out).object().value(QStringLiteral("url")).toString();
+        QCOMPARE(printed,
+                 m_server.baseUrl().toString() + QStringLiteral("/api/mobile/acme/attachments/12"));
     }
 
     void failureGoesToStderrWithNonZeroStatus() {

@@ -17,6 +17,7 @@
 #include "services/auth/auth_service.h"
 #include "services/auth/token_storage.h"
 #include "services/live/live_session.h"
+#include "services/live/room_members_feed.h"
 #include "services/realtime/realtime_channels.h"
 #include "services/realtime/realtime_service.h"
 #include "socket_relay.h"
@@ -94,11 +95,12 @@ class TestLiveSessions : public QObject {
 
     // A plain connection of carol's, beside the program.
     std::unique_ptr<RealtimeService> carolsConnection(std::unique_ptr<ApiClient>& api,
-                                                      qint64& carolId) {
+                                                      qint64& carolId, QString& carolName) {
         const QString token = m_server.signIn(QStringLiteral("carol@velmio.test"));
-        carolId = m_server.request("GET", QStringLiteral("/api/mobile/auth/me"), token)
-                      .json()[QStringLiteral("user")][QStringLiteral("id")]
-                      .toInteger();
+        const QJsonValue me = m_server.request("GET", QStringLiteral("/api/mobile/auth/me"), token)
+                                  .json()[QStringLiteral("user")];
+        carolId = me[QStringLiteral("id")].toInteger();
+        carolName = me[QStringLiteral("name")].toString();
         api = std::make_unique<ApiClient>(m_container->config(),
                                           &m_container->read(tokenStorageProvider));
         api->setTokenOverride(token);
@@ -195,22 +197,35 @@ private Q_SLOTS:
             },
             bound));
 
-        // Presence and typing: carol comes online and types in the room everyone is in.
+        // Presence and typing: carol comes online and types in the room everyone is in. The
+        // room's members reach the typing state as the room screen would hand them over.
+        RoomMembersFeed members(*m_container, live(), m_general);
         std::unique_ptr<ApiClient> carolApi;
         qint64 carolId = 0;
-        auto carol = carolsConnection(carolApi, carolId);
+        QString carolName;
+        auto carol = carolsConnection(carolApi, carolId, carolName);
         std::vector<RealtimeSubscription> carolHolds;
         carolHolds.push_back(test::await(carol->subscribeOnline()));
         carolHolds.push_back(test::await(carol->subscribeRoom(m_general)));
         auto online = m_container->watch(onlineUsersProvider);
         QVERIFY(
             test::waitUntil([&] { return online.value().valueOr({}).contains(carolId); }, bound));
+        // Notices that claim to come from bob himself or from someone outside the room go
+        // before carol's own, on the same line, so they have arrived once hers has.
         QVERIFY(test::waitUntil(
             [&] {
-                carol->sendTyping(m_general, QStringLiteral("キャロル"));
+                for (const qint64 claimed : {bob.id, qint64(999'999)}) {
+                    carol->setUserId(claimed);
+                    carol->sendTyping(m_general, QStringLiteral("偽物"));
+                }
+                carol->setUserId(carolId);
+                carol->sendTyping(m_general, QStringLiteral("偽物"));
                 return second->typingUsersForRoom(m_general).contains(carolId);
             },
             bound));
+        const QMap<qint64, QString> typing = second->typingUsersForRoom(m_general);
+        QCOMPARE(typing.keys(), QList<qint64>{carolId});
+        QCOMPARE(typing.value(carolId), carolName);
 
         // A cut line: the session connects again and hears events again.
         logs = std::make_unique<test::LogCapture>();

@@ -150,6 +150,18 @@ class TestRealtimeLive : public QObject {
             .status;
     }
 
+    // The room's members as its detail gives them, id → name (what the room screen hands to
+    // the typing state).
+    QHash<qint64, QString> membersOf(qint64 roomId) {
+        const auto reply = m_server.request(
+            "GET", QStringLiteral("/api/mobile/%1/rooms/%2").arg(tenant).arg(roomId),
+            m_accounts.value(QStringLiteral("alice")).token);
+        QHash<qint64, QString> names;
+        for (const RoomMember& member : RoomDetail::fromJson(reply.json()).members)
+            names.insert(member.id, member.name);
+        return names;
+    }
+
     qint64 createRoom(const QString& user, const QString& name) {
         const auto reply =
             m_server.request("POST", QStringLiteral("/api/mobile/%1/rooms").arg(tenant),
@@ -363,6 +375,7 @@ private Q_SLOTS:
         daveClient->holds.push_back(test::await(daveClient->service->subscribeRoom(m_general)));
         QVERIFY(waitSubscribed(logs, roomChannel(m_general), 2));
 
+        alice->service->setRoomMembers(m_general, membersOf(m_general));
         QSignalSpy changed(alice->service.get(), &RealtimeService::typingChanged);
         daveClient->service->sendTyping(m_general, dave.name);
         QVERIFY(test::waitUntil([&] { return !changed.isEmpty(); }, bound));

@@ -165,6 +165,38 @@ private Q_SLOTS:
         }
     }
 
+    // A page's list is read as strictly as any other list answer: a broken one fails with
+    // the place at fault instead of giving a short, empty or made-up page.
+    void pageListShape_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("failurePath"); // empty: parses
+        QTest::addColumn<int>("count");
+        QTest::newRow("absent") << "{}" << QString() << 0;
+        QTest::newRow("null") << R"({"messages": null})" << QString() << 0;
+        QTest::newRow("two messages")
+            << R"({"messages": [{"id": 1}, {"id": "2"}]})" << QString() << 2;
+        QTest::newRow("null element") << R"({"messages": [null, {}]})"
+                                      << "messages[0]" << 0;
+        QTest::newRow("number element") << R"({"messages": [{"id": 1}, 5]})"
+                                        << "messages[1]" << 0;
+        QTest::newRow("text") << R"({"messages": "x"})"
+                              << "messages" << 0;
+        QTest::newRow("object") << R"({"messages": {"id": 1}})"
+                                << "messages" << 0;
+    }
+    void pageListShape() {
+        QFETCH(QString, json);
+        QFETCH(QString, failurePath);
+        QFETCH(int, count);
+        try {
+            const auto page = MessagePage::fromJson(jsonObject(json));
+            QVERIFY2(failurePath.isEmpty(), "parsed");
+            QCOMPARE(page.messages.size(), count);
+        } catch (const ParseError& error) {
+            QCOMPARE(error.path(), failurePath);
+        }
+    }
+
     void toJsonCarriesDerivedValues() {
         const auto page = MessagePage::fromJson(velmio::test::fixtureObject("message_page.json"));
         const QJsonObject json = page.toJson();

@@ -172,6 +172,21 @@ private Q_SLOTS:
         QCOMPARE(logs.lines(), expected);
     }
 
+    // The server's error object is outside text: its log line is cut like any other.
+    void longServerErrorIsCut() {
+        auto service = makeService();
+        test::LogCapture logs;
+        const QString message(1000, QLatin1Char('x'));
+        service->handleFrame(
+            json({{QStringLiteral("event"), QStringLiteral("pusher:error")},
+                  {QStringLiteral("data"), QJsonObject{{QStringLiteral("code"), 4200},
+                                                       {QStringLiteral("message"), message}}}}));
+        const QString prefix = QStringLiteral("[Realtime] pusher error: ");
+        const QString whole =
+            QStringLiteral(R"({"code":4200,"message":")") + message + QStringLiteral(R"("})");
+        QCOMPARE(logs.lines(), QStringList{prefix + whole.left(300)});
+    }
+
     void memberListTakesNumericIds() {
         auto service = makeService();
         service->setUserId(12);
@@ -258,6 +273,7 @@ private Q_SLOTS:
     void typingAgesOut() {
         auto service = makeService();
         service->setUserId(12);
+        service->setRoomMembers(5, {{30, QStringLiteral("花子")}, {31, QString()}});
         QSignalSpy typing(service.get(), &RealtimeService::typingChanged);
         const QString room = QStringLiteral("private-room.5");
         service->handleFrame(frame(QStringLiteral("client-typing"), room,
@@ -297,6 +313,65 @@ private Q_SLOTS:
                                    {{QStringLiteral("user_id"), true}}));
         QCOMPARE(typing.size(), 0);
         QCOMPARE(events.size(), 0);
+        QVERIFY(service->typingUsersForRoom(5).isEmpty());
+    }
+
+    // A typing notice's "user_id" and "user_name" are the sender's claim: only members of the
+    // room show, under the member list's names; the signed-in user never shows; where the
+    // server names the sender, the claim must match it.
+    void typingShowsOnlyMembersUnderTheirListedNames_data() {
+        QTest::addColumn<QJsonValue>("userId");
+        QTest::addColumn<QJsonValue>("senderId"); // the server's "user_id" beside the data
+        QTest::addColumn<QString>("shown");       // empty: nobody shows
+        const QJsonValue none(QJsonValue::Undefined);
+        QTest::newRow("member") << QJsonValue(30) << none << QStringLiteral("花子");
+        QTest::newRow("member as text")
+            << QJsonValue(QStringLiteral("30")) << none << QStringLiteral("花子");
+        QTest::newRow("non-member") << QJsonValue(99) << none << QString();
+        QTest::newRow("signed-in user") << QJsonValue(12) << none << QString();
+        QTest::newRow("sender agrees")
+            << QJsonValue(30) << QJsonValue(QStringLiteral("30")) << QStringLiteral("花子");
+        QTest::newRow("sender differs") << QJsonValue(30) << QJsonValue(31) << QString();
+    }
+    void typingShowsOnlyMembersUnderTheirListedNames() {
+        QFETCH(QJsonValue, userId);
+        QFETCH(QJsonValue, senderId);
+        QFETCH(QString, shown);
+        auto service = makeService();
+        service->setUserId(12);
+        service->setRoomMembers(5, {{12, QStringLiteral("自分")},
+                                    {30, QStringLiteral("花子")},
+                                    {31, QStringLiteral("太郎")}});
+        QJsonObject notice{{QStringLiteral("event"), QStringLiteral("client-typing")},
+                           {QStringLiteral("channel"), QStringLiteral("private-room.5")},
+                           {QStringLiteral("data"),
+                            json({{QStringLiteral("user_id"), userId},
+                                  {QStringLiteral("user_name"), QStringLiteral("社長")}})}};
+        if (!senderId.isUndefined())
+            notice.insert(QStringLiteral("user_id"), senderId);
+        service->handleFrame(json(notice));
+        const QMap<qint64, QString> typing = service->typingUsersForRoom(5);
+        if (shown.isEmpty())
+            QVERIFY2(typing.isEmpty(), qPrintable(typing.values().join(u',')));
+        else
+            QCOMPARE(typing, (QMap<qint64, QString>{{30, shown}}));
+    }
+
+    // Notices that came before the room's members were known show once they are, and the
+    // typing line hears about it.
+    void typingWaitsForTheMemberList() {
+        auto service = makeService();
+        service->setUserId(12);
+        service->handleFrame(frame(QStringLiteral("client-typing"),
+                                   QStringLiteral("private-room.5"),
+                                   {{QStringLiteral("user_id"), 30}}));
+        QVERIFY(service->typingUsersForRoom(5).isEmpty());
+        QSignalSpy typing(service.get(), &RealtimeService::typingChanged);
+        service->setRoomMembers(5, {{30, QStringLiteral("花子")}});
+        QCOMPARE(typing.size(), 1);
+        QCOMPARE(service->typingUsersForRoom(5),
+                 (QMap<qint64, QString>{{30, QStringLiteral("花子")}}));
+        service->setRoomMembers(5, {}); // 30 left the room
         QVERIFY(service->typingUsersForRoom(5).isEmpty());
     }
 

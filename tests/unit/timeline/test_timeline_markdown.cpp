@@ -1,5 +1,6 @@
 // Message bodies parsed as GitHub-flavoured Markdown into the documents the timeline draws.
 #include "screens/chat/timeline/markdown_document_builder.h"
+#include "screens/chat/timeline/message_row_layout.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -160,6 +161,99 @@ private Q_SLOTS:
         QVERIFY(document);
         document->setTextWidth(300);
         QVERIFY(document->size().height() >= 0);
+    }
+
+    // Past the nesting bound the rest of the body is plain text: nothing nests deeper in the
+    // document, and every character of the source is still there.
+    void deepNestingIsBoundedAndKeepsTheText_data() {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("plainTail"); // shown as written
+        const QString quotes = QString(10000, '>') + " deep";
+        QTest::newRow("10,000 quotes") << quotes << quotes;
+        QTest::newRow("10,000 list levels")
+            << QString("- ").repeated(10000) + "x" << QString("- ").repeated(10000) + "x";
+        QString stairs;
+        for (int i = 0; i < 60; ++i)
+            stairs += QString(2 * i, ' ') + "- level " + QString::number(i) + "\n";
+        QTest::newRow("indented list stairs") << stairs << QString(2 * 59, ' ') + "- level 59";
+        QString lines = "> a\n" + QString("> ").repeated(40) + "b\n" + "> c";
+        QTest::newRow("deep line among shallow ones") << lines << QString("> ").repeated(40) + "b";
+    }
+    void deepNestingIsBoundedAndKeepsTheText() {
+        QFETCH(QString, markdown);
+        QFETCH(QString, plainTail);
+        auto document = body(markdown);
+        int deepest = 0;
+        for (const QTextBlock& block : blocksOf(*document)) {
+            const QTextBlockFormat format = block.blockFormat();
+            deepest =
+                qMax(deepest, format.intProperty(MarkdownDocumentBuilder::QuoteDepthProperty));
+            deepest = qMax(deepest, format.indent());
+            if (block.textList())
+                deepest = qMax(deepest, block.textList()->format().indent());
+        }
+        QVERIFY2(deepest <= MarkdownDocumentBuilder::maxNesting,
+                 qPrintable(QString::number(deepest)));
+        QVERIFY(document->blockCount() <= 2 * MarkdownDocumentBuilder::maxNesting + 10);
+        // Long plain lines are cut into blocks; the characters are all there.
+        QVERIFY(document->toPlainText().remove(u'\n').contains(QString(plainTail).remove(u'\n')));
+    }
+
+    void shallowNestingStaysMarkdown() {
+        auto document = body("> > > three\n\n```\n" + QString(200, ' ') + "code\n```\n\n> one");
+        QList<int> depths;
+        for (const QTextBlock& block : blocksOf(*document))
+            depths << block.blockFormat().intProperty(MarkdownDocumentBuilder::QuoteDepthProperty);
+        QVERIFY(depths.contains(3));
+        QCOMPARE(depths.last(), 1); // a deeply indented code line does not count as nesting
+    }
+
+    // A 1 MiB body: Markdown is read for the first part only, then plain text in blocks of
+    // bounded length up to a bound, then a line saying how much is left out. Copying the row
+    // still gives every character.
+    void hugeBodyIsLaidOutInBoundedBlocks_data() {
+        QTest::addColumn<QString>("markdown");
+        QString lines;
+        while (lines.size() < 1024 * 1024)
+            lines += "**太字** と *斜体* の行 " + QString::number(lines.size()) + "\n";
+        QTest::newRow("many lines") << lines;
+        QTest::newRow("one line") << QString("**x** ").repeated(1024 * 1024 / 6);
+    }
+    void hugeBodyIsLaidOutInBoundedBlocks() {
+        QFETCH(QString, markdown);
+        auto document = body(markdown);
+        const QString text = document->toPlainText().replace(QChar::LineSeparator, u'\n');
+        const qsizetype cut = MarkdownDocumentBuilder::markdownLength(markdown);
+        QVERIFY(cut <= MarkdownDocumentBuilder::markdownLimit);
+        QVERIFY(MarkdownDocumentBuilder::isElided(markdown));
+        // Markdown before the bound (its markers consumed), the raw source after it.
+        const QString shownPlain = markdown.mid(cut, MarkdownDocumentBuilder::plainLimit);
+        QCOMPARE(text.count(u'*'), shownPlain.count(u'*'));
+        QVERIFY(text.contains(shownPlain.trimmed().right(200)));
+        QVERIFY(
+            text.endsWith(QStringLiteral("（長すぎるため残り %1 文字は表示していません）")
+                              .arg(markdown.size() - cut - MarkdownDocumentBuilder::plainLimit)));
+        QVERIFY(text.size() <
+                MarkdownDocumentBuilder::markdownLimit + MarkdownDocumentBuilder::plainLimit + 100);
+        int longest = 0;
+        for (const QTextBlock& block : blocksOf(*document))
+            longest = qMax(longest, block.length());
+        QVERIFY2(longest <= MarkdownDocumentBuilder::markdownLimit + 1,
+                 qPrintable(QString::number(longest)));
+        QVERIFY(document->blockCount() < 100);
+
+        ChatMessage message;
+        message.id = 1;
+        message.body = markdown;
+        MessageRowLayout row(TimelineRow::forMessage(message), TimelineContext{});
+        QCOMPARE(row.copyText(), markdown);
+    }
+
+    void bodyWithinTheBoundsIsWhole() {
+        const QString markdown = QString("x").repeated(MarkdownDocumentBuilder::markdownLimit) +
+                                 "\n" + QString("y").repeated(1000);
+        QVERIFY(!MarkdownDocumentBuilder::isElided(markdown));
+        QCOMPARE(body(markdown)->toPlainText().count(u'y'), 1000);
     }
 
     void emptyLinkHasNoAddress() {

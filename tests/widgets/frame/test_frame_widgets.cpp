@@ -21,6 +21,7 @@ class CountingShell : public ShellFrame {
 public:
     CountingShell(int& made, QWidget* parent)
         : ShellFrame(parent) {
+        setObjectName(QStringLiteral("HomeShell")); // as the real shell names itself
         ++made;
     }
     void setPage(QWidget* page) override {

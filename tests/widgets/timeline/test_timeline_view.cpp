@@ -154,6 +154,32 @@ private Q_SLOTS:
         QCOMPARE(last->height(width), before);
     }
 
+    // Scrolling through a long history keeps only the layouts near the view; a row whose
+    // layout was dropped keeps its measured height, so coming back moves nothing.
+    void farLayoutsAreDroppedAndHeightsKept() {
+        show(history(1, 2000));
+        QScrollBar* bar = view->verticalScrollBar();
+        const int total = bar->maximum();
+        const QRect lastRow = view->rowRect(1999);
+        int most = 0;
+        for (int value = bar->maximum();; value -= view->viewport()->height()) {
+            scrollTo(qMax(0, value));
+            view->viewport()->repaint();
+            most = qMax(most, view->builtLayoutCount());
+            if (value <= 0)
+                break;
+        }
+        QVERIFY2(most < 120, qPrintable(QString::number(most)));
+        QVERIFY(view->layoutAt(0)->hasHeight(view->viewport()->width()));
+        const int measuredTotal = bar->maximum();
+        QVERIFY(measuredTotal != total); // estimates were replaced by measured heights
+        view->scrollToBottom();
+        view->viewport()->repaint();
+        QCOMPARE(bar->maximum(), measuredTotal);
+        QCOMPARE(view->rowRect(1999), lastRow);
+        QVERIFY(view->builtLayoutCount() < most);
+    }
+
     void positionIsAnchored_data() {
         QTest::addColumn<QString>("change");
         QTest::newRow("prepend in the middle") << "prepend middle";

@@ -42,7 +42,75 @@ cmark_node* parse(const QByteArray& source) {
     return root;
 }
 
+// How deep the line's containers nest: block-quote markers, list markers and indentation
+// (two columns a level, as a list item's content needs at least that).
+int nestingOf(QStringView line) {
+    int depth = 0;
+    int spaces = 0;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char(' ')) {
+            ++spaces;
+            ++i;
+        } else if (c == QLatin1Char('\t')) {
+            spaces += 4;
+            ++i;
+        } else if (c == QLatin1Char('>')) {
+            ++depth;
+            ++i;
+        } else if ((c == QLatin1Char('-') || c == QLatin1Char('*') || c == QLatin1Char('+')) &&
+                   i + 1 < line.size() && line.at(i + 1) == QLatin1Char(' ')) {
+            ++depth;
+            i += 2;
+        } else if (c.isDigit()) {
+            qsizetype j = i;
+            while (j < line.size() && line.at(j).isDigit())
+                ++j;
+            if (j + 1 < line.size() &&
+                (line.at(j) == QLatin1Char('.') || line.at(j) == QLatin1Char(')')) &&
+                line.at(j + 1) == QLatin1Char(' ')) {
+                ++depth;
+                i = j + 2;
+            } else {
+                break;
+            }
+        } else {
+            break;
+        }
+    }
+    return depth + spaces / 2;
+}
+
+bool isFence(QStringView line) {
+    const QStringView trimmed = line.trimmed();
+    return trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
+}
+
 } // namespace
+
+qsizetype MarkdownDocumentBuilder::markdownLength(const QString& source) {
+    bool inFence = false;
+    qsizetype start = 0;
+    while (start < source.size()) {
+        qsizetype end = source.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = source.size();
+        if (end > markdownLimit)
+            return start;
+        const QStringView line = QStringView(source).mid(start, end - start);
+        if (isFence(line))
+            inFence = !inFence;
+        else if (!inFence && nestingOf(line) > maxNesting)
+            return start;
+        start = end + 1;
+    }
+    return source.size();
+}
+
+bool MarkdownDocumentBuilder::isElided(const QString& source) {
+    return source.size() - markdownLength(source) > plainLimit;
+}
 
 std::unique_ptr<QTextDocument> MarkdownDocumentBuilder::build(const QString& markdown,
                                                               const MarkdownStyle& style) {
@@ -52,12 +120,19 @@ std::unique_ptr<QTextDocument> MarkdownDocumentBuilder::build(const QString& mar
     QFont font = document->defaultFont();
     font.setPixelSize(style.pixelSize);
     document->setDefaultFont(font);
-    cmark_node* root = parse(markdown.toUtf8());
-    if (root) {
-        MarkdownDocumentBuilder builder(document.get(), style);
+    const qsizetype length = markdownLength(markdown);
+    // One edit block for the whole build: outside one, every insertion lays out its block
+    // again to place the cursor, which makes a long paragraph quadratic.
+    QTextCursor edit(document.get());
+    edit.beginEditBlock();
+    MarkdownDocumentBuilder builder(document.get(), style);
+    if (cmark_node* root = parse(markdown.left(length).toUtf8())) {
         builder.walk(root);
         cmark_node_free(root);
     }
+    if (length < markdown.size())
+        builder.appendPlain(markdown.mid(length));
+    edit.endEditBlock();
     return document;
 }
 
@@ -302,6 +377,45 @@ void MarkdownDocumentBuilder::startBlock(QTextBlockFormat format) {
         m_itemPending = false;
         if (!m_taskPrefix.isEmpty())
             insertText(m_taskPrefix);
+    }
+}
+
+void MarkdownDocumentBuilder::appendPlain(const QString& source) {
+    const QString text = source.left(plainLimit);
+    // Outside every list and quote, in the base format, in blocks of bounded length (cut at a
+    // line break where there is one) so that no single paragraph is laid out at once and the
+    // number of blocks stays small; line breaks inside a block are line separators.
+    m_lists.clear();
+    m_tables.clear();
+    m_quoteDepth = 0;
+    m_itemPending = false;
+    m_cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat plain;
+    plain.setTopMargin(m_blocks > 0 ? 4 : 0);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = qMin(text.size(), at + plainBlockLimit);
+        if (end < text.size()) {
+            const qsizetype lineEnd = text.lastIndexOf(QLatin1Char('\n'), end - 1);
+            if (lineEnd > at + plainBlockLimit / 2)
+                end = lineEnd + 1;
+        }
+        QString chunk = text.mid(at, end - at);
+        if (chunk.endsWith(QLatin1Char('\n')))
+            chunk.chop(1);
+        startBlock(plain);
+        m_cursor.insertText(chunk.replace(QLatin1Char('\n'), QChar::LineSeparator),
+                            m_formats.front());
+        plain.setTopMargin(0);
+        at = end;
+    }
+    if (source.size() > plainLimit) { // the record keeps it all; copying the row gives it all
+        startBlock(plain);
+        QTextCharFormat note = m_formats.front();
+        note.setFontItalic(true);
+        m_cursor.insertText(QStringLiteral("…（長すぎるため残り %1 文字は表示していません）")
+                                .arg(source.size() - plainLimit),
+                            note);
     }
 }
 

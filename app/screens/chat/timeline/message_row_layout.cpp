@@ -35,9 +35,17 @@ MessageRowLayout::MessageRowLayout(TimelineRow row, TimelineContext context)
         const QString marked =
             highlightSyntax(expanded, m_context.selfName(), m_context.memberNames());
         m_body = MarkdownDocumentBuilder::build(marked, MarkdownStyle::body());
+        m_bodyElided = MarkdownDocumentBuilder::isElided(marked);
     }
     if (msg.quotedMessage && !msg.quotedMessage->body.value_or(QString()).trimmed().isEmpty())
         m_quote = MarkdownDocumentBuilder::build(*msg.quotedMessage->body, MarkdownStyle::quote());
+}
+
+QString MessageRowLayout::copyText() {
+    if (!m_bodyElided)
+        return RowLayout::copyText();
+    // Not all of it is shown: the whole body as written, its mentions named.
+    return expandMentions(message().body.value_or(QString()), m_context.names, m_context.selfId);
 }
 
 QFont MessageRowLayout::font(int pixelSize, bool bold) {

@@ -41,6 +41,7 @@ public:
     TimelineHit hitTest(const QPoint& point, int width) override;
     QString accessibleText() const override;
     QTextDocument* selectableDocument() override { return m_body.get(); }
+    QString copyText() override;
     QPoint selectableOrigin(int width) override;
     QList<QUrl> imageUrls() const override;
     void releaseImages() override;
@@ -80,6 +81,7 @@ private:
     TimelineRow m_row;
     TimelineContext m_context;
     std::unique_ptr<QTextDocument> m_body;
+    bool m_bodyElided = false; // the body is too long to show whole
     std::unique_ptr<QTextDocument> m_quote;
     QHash<QUrl, QSize> m_imageSizes; // natural sizes, kept after the pixmaps are released
     std::vector<Part> m_parts;

@@ -1,5 +1,7 @@
 #include "screens/chat/timeline/row_layout.h"
 
+#include <QTextDocument>
+
 namespace velmio {
 
 int RowLayout::height(int width) {
@@ -9,6 +11,11 @@ int RowLayout::height(int width) {
     const int value = measure(width);
     m_heights.insert(width, value);
     return value;
+}
+
+QString RowLayout::copyText() {
+    QTextDocument* document = selectableDocument();
+    return document ? document->toPlainText() : QString();
 }
 
 TimelineHit RowLayout::hitTest(const QPoint&, int) {

@@ -36,6 +36,8 @@ public:
     // The selectable body and where it is drawn (none for rows without one).
     virtual QTextDocument* selectableDocument() { return nullptr; }
     virtual QPoint selectableOrigin(int /*width*/) { return {}; }
+    // What copying the whole row gives.
+    virtual QString copyText();
 
     // The pictures the row shows, and whether it holds them now.
     virtual QList<QUrl> imageUrls() const { return {}; }

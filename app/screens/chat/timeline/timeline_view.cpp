@@ -48,30 +48,32 @@ void TimelineView::setContext(TimelineContext context) {
         m_imageFailed =
             connect(images, &TimelineImageSource::failed, this, &TimelineView::onImageChanged);
     }
-    m_withImages.clear();
     m_imageRows.clear();
-    for (Entry& entry : m_entries) {
-        entry.layout = makeEntry(entry.row).layout;
-        noteImages(entry);
-    }
+    dropLayouts(); // rebuilt for the new context as rows come into view
     syncLayout();
 }
 
-TimelineView::Entry TimelineView::makeEntry(const TimelineRow& row) const {
-    Entry entry{row, nullptr};
+std::unique_ptr<RowLayout> TimelineView::makeLayout(const TimelineRow& row) const {
     switch (row.kind) {
     case TimelineRow::Kind::Message:
-        entry.layout = std::make_unique<MessageRowLayout>(row, m_context);
-        break;
+        return std::make_unique<MessageRowLayout>(row, m_context);
     case TimelineRow::Kind::SystemLine:
-        entry.layout = std::make_unique<SystemLineLayout>(
+        return std::make_unique<SystemLineLayout>(
             row.message ? row.message->body.value_or(QString()) : QString());
-        break;
     case TimelineRow::Kind::UnreadDivider:
-        entry.layout = std::make_unique<UnreadDividerLayout>();
         break;
     }
-    return entry;
+    return std::make_unique<UnreadDividerLayout>();
+}
+
+RowLayout* TimelineView::layoutAt(int index) const {
+    Entry& entry = m_entries[size_t(index)];
+    if (!entry.layout) {
+        entry.layout = makeLayout(entry.row);
+        m_built.insert(entry.row.key());
+        noteImages(entry.row.key(), *entry.layout);
+    }
+    return entry.layout.get();
 }
 
 void TimelineView::insertEntries(int at, const QList<TimelineRow>& rows) {
@@ -84,31 +86,55 @@ void TimelineView::insertEntries(int at, const QList<TimelineRow>& rows) {
             (row.kind != TimelineRow::Kind::UnreadDivider && !row.message))
             continue; // a row is shown once; a message row needs its message
         keys.insert(key);
-        added.push_back(makeEntry(row));
-        noteImages(added.back());
+        added.push_back(Entry{row, nullptr});
         heights.push_back(row.message ? MessageRowLayout::estimateHeight(*row.message) : 30);
     }
+    const int before = rowCount();
     m_entries.insert(m_entries.begin() + at, std::make_move_iterator(added.begin()),
                      std::make_move_iterator(added.end()));
     m_offsets.insert(at, heights);
-    rebuildIndex();
+    // Rows added at either end take the next free slots, so the index grows by their number
+    // only; rows put inside renumber everything.
+    const qint64 count = qint64(added.size());
+    if (at == 0 && before > 0) {
+        m_firstSlot -= count;
+        for (qint64 i = 0; i < count; ++i)
+            m_index.insert(m_entries[size_t(i)].row.key(), m_firstSlot + i);
+    } else if (at == before) {
+        for (qint64 i = 0; i < count; ++i)
+            m_index.insert(m_entries[size_t(before + i)].row.key(), m_firstSlot + before + i);
+    } else {
+        rebuildIndex();
+    }
 }
 
 void TimelineView::rebuildIndex() {
     m_index.clear();
     m_index.reserve(qsizetype(m_entries.size()));
+    m_firstSlot = 0;
     for (size_t i = 0; i < m_entries.size(); ++i)
-        m_index.insert(m_entries[i].row.key(), int(i));
+        m_index.insert(m_entries[i].row.key(), qint64(i));
 }
 
-void TimelineView::noteImages(const Entry& entry) {
-    const QString key = entry.row.key();
-    for (const QUrl& url : entry.layout->imageUrls())
-        m_imageRows.insert(url, key);
+void TimelineView::noteImages(const QString& key, const RowLayout& layout) const {
+    for (const QUrl& url : layout.imageUrls()) {
+        if (!m_imageRows.contains(url, key))
+            m_imageRows.insert(url, key);
+    }
+}
+
+void TimelineView::dropLayouts() {
+    for (Entry& entry : m_entries)
+        entry.layout.reset();
+    m_built.clear();
+    m_withImages.clear();
 }
 
 void TimelineView::setRows(const QList<TimelineRow>& rows) {
     m_entries.clear();
+    m_built.clear();
+    m_index.clear();
+    m_firstSlot = 0;
     m_imageRows.clear();
     m_offsets.clear();
     m_withImages.clear();
@@ -141,8 +167,8 @@ void TimelineView::updateRow(const TimelineRow& row) {
     const int index = indexOf(row.key());
     if (index < 0 || (row.kind != TimelineRow::Kind::UnreadDivider && !row.message))
         return;
-    m_entries[size_t(index)] = makeEntry(row);
-    noteImages(m_entries[size_t(index)]);
+    m_entries[size_t(index)] = Entry{row, nullptr};
+    m_built.remove(row.key());
     m_withImages.remove(row.key());
     syncLayout();
 }
@@ -159,6 +185,7 @@ void TimelineView::removeRow(const QString& key) {
     m_entries.erase(m_entries.begin() + index);
     m_offsets.remove(index);
     rebuildIndex();
+    m_built.remove(key);
     m_selected.remove(key);
     m_reactionsOpen.remove(key);
     m_withImages.remove(key);
@@ -205,7 +232,7 @@ void TimelineView::syncLayout() {
         const int last = m_offsets.indexAt(top + height);
         bool changed = false;
         for (int i = first; i <= last; ++i) {
-            const int measured = m_entries[size_t(i)].layout->height(width);
+            const int measured = layoutAt(i)->height(width);
             if (measured != m_offsets.height(i)) {
                 m_offsets.setHeight(i, measured);
                 changed = true;
@@ -255,7 +282,7 @@ void TimelineView::scrollToRow(const QString& key) {
     const int index = indexOf(key);
     if (index < 0 || viewport()->width() <= 0)
         return;
-    const int height = m_entries[size_t(index)].layout->height(viewport()->width());
+    const int height = layoutAt(index)->height(viewport()->width());
     m_offsets.setHeight(index, height);
     m_atBottom = false;
     m_anchorKey = key;
@@ -274,7 +301,7 @@ void TimelineView::onImageChanged(const QUrl& url) {
     bool changed = false;
     for (auto it = m_imageRows.find(url); it != m_imageRows.end() && it.key() == url; ++it) {
         const int index = indexOf(it.value());
-        if (index >= 0) {
+        if (index >= 0 && m_entries[size_t(index)].layout) { // others are measured when built
             m_entries[size_t(index)].layout->invalidate();
             changed = true;
         }
@@ -294,9 +321,30 @@ void TimelineView::releaseFarImages(qint64 top) {
             ++it;
             continue;
         }
-        if (index >= 0)
+        if (index >= 0 && m_entries[size_t(index)].layout)
             m_entries[size_t(index)].layout->releaseImages();
         it = m_withImages.erase(it);
+    }
+}
+
+void TimelineView::dropFarLayouts(qint64 top) {
+    // A far row keeps only its measured height; its layout is built again when it comes back.
+    const qint64 reach = qint64(releaseDistance) * viewport()->height();
+    for (auto it = m_built.begin(); it != m_built.end();) {
+        const int index = indexOf(*it);
+        const bool far = index < 0 ||
+                         m_offsets.top(index) + m_offsets.height(index) < top - reach ||
+                         m_offsets.top(index) > top + viewport()->height() + reach;
+        if (!far || *it == m_selectionKey) {
+            ++it;
+            continue;
+        }
+        if (index >= 0) {
+            m_entries[size_t(index)].layout->releaseImages();
+            m_entries[size_t(index)].layout.reset();
+        }
+        m_withImages.remove(*it);
+        it = m_built.erase(it);
     }
 }
 
@@ -325,6 +373,7 @@ void TimelineView::paintEvent(QPaintEvent*) {
     QList<int> bars;
     for (int i = first; i <= last; ++i) {
         const Entry& entry = m_entries[size_t(i)];
+        RowLayout* layout = layoutAt(i);
         const QString key = entry.row.key();
         RowPaintState state;
         state.hovered = m_hoverKey == key;
@@ -335,8 +384,8 @@ void TimelineView::paintEvent(QPaintEvent*) {
             state.selectionStart = qMin(m_selectionAnchor, m_selectionPosition);
             state.selectionEnd = qMax(m_selectionAnchor, m_selectionPosition);
         }
-        entry.layout->paint(painter, rowRect(i), state);
-        if (!entry.layout->imageUrls().isEmpty())
+        layout->paint(painter, rowRect(i), state);
+        if (!layout->imageUrls().isEmpty())
             m_withImages.insert(key);
         if (showsActionBar(key))
             bars << i;
@@ -345,6 +394,7 @@ void TimelineView::paintEvent(QPaintEvent*) {
         ActionBarLayout(rowAt(i), m_reactionsOpen.contains(rowAt(i).key()), barRect(i))
             .paint(painter);
     releaseFarImages(top);
+    dropFarLayouts(top);
 }
 
 } // namespace velmio

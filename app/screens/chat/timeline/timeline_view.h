@@ -11,16 +11,18 @@
 #include <QHash>
 #include <QSet>
 
+#include <deque>
 #include <memory>
-#include <vector>
 
 namespace velmio {
 
 // The chat timeline: one custom-painted, virtualised view of immutable rows, oldest at the
-// top. Each row's layout is built once when the row arrives; only the rows in view are laid
-// out and painted. The scroll position is held as a row and an offset into it, so rows
-// prepended above or a row changing height never move what the user looks at; at the bottom
-// the view follows new rows. Every action is reported as a signal; the view changes nothing.
+// top. A row's layout (its Markdown parsed) is built when the row first comes near the view
+// and dropped again once it is far away, its measured height kept; only the rows in view are
+// laid out and painted, so the cost of a row does not grow with the history. The scroll position is
+// held as a row and an offset into it, so rows prepended above or a row changing height never move
+// what the user looks at; at the bottom the view follows new rows. Every action is reported as a
+// signal; the view changes nothing.
 class TimelineView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -40,8 +42,13 @@ public:
 
     int rowCount() const { return int(m_entries.size()); }
     const TimelineRow& rowAt(int index) const { return m_entries[size_t(index)].row; }
-    int indexOf(const QString& key) const { return m_index.value(key, -1); }
-    RowLayout* layoutAt(int index) const { return m_entries[size_t(index)].layout.get(); }
+    int indexOf(const QString& key) const {
+        const auto it = m_index.constFind(key);
+        return it == m_index.cend() ? -1 : int(*it - m_firstSlot);
+    }
+    // The row's layout, built on demand (it may be dropped again once the row is far away).
+    RowLayout* layoutAt(int index) const;
+    int builtLayoutCount() const { return int(m_built.size()); }
     // The row's rectangle in viewport coordinates (its current or estimated height).
     QRect rowRect(int index) const;
     bool isRowVisible(const QString& key) const;
@@ -95,13 +102,16 @@ protected:
 private:
     struct Entry {
         TimelineRow row;
-        std::unique_ptr<RowLayout> layout;
+        std::unique_ptr<RowLayout> layout; // none while the row is far from the view
     };
 
-    Entry makeEntry(const TimelineRow& row) const;
+    std::unique_ptr<RowLayout> makeLayout(const TimelineRow& row) const;
     void insertEntries(int at, const QList<TimelineRow>& rows);
     void rebuildIndex();
-    void noteImages(const Entry& entry);
+    void noteImages(const QString& key, const RowLayout& layout) const;
+    void dropLayouts();
+    void dropFarLayouts(qint64 top);
+    bool keepsLayout(const QString& key) const;
     void syncLayout();
     qint64 desiredTop() const;
     void applyScrollBar(qint64 top);
@@ -118,9 +128,11 @@ private:
     void notifyAccessibleFocus();
 
     TimelineContext m_context;
-    std::vector<Entry> m_entries;
+    mutable std::deque<Entry> m_entries; // layouts are a cache, built from const accessors
+    mutable QSet<QString> m_built;       // rows that hold a layout now
     RowOffsets m_offsets;
-    QHash<QString, int> m_index;
+    QHash<QString, qint64> m_index; // key → slot; a row's index is its slot − m_firstSlot
+    qint64 m_firstSlot = 0;
     QMetaObject::Connection m_imageReady;
     QMetaObject::Connection m_imageFailed;
 
@@ -134,8 +146,8 @@ private:
     QString m_focusKey;
     QSet<QString> m_selected;
     QSet<QString> m_reactionsOpen;
-    QSet<QString> m_withImages;            // rows whose pictures were asked for
-    QMultiHash<QUrl, QString> m_imageRows; // picture → rows that show it (may hold stale keys)
+    QSet<QString> m_withImages;                    // rows whose pictures were asked for
+    mutable QMultiHash<QUrl, QString> m_imageRows; // picture → rows that show it (may be stale)
 
     QString m_selectionKey; // text selection inside one row's body
     int m_selectionAnchor = -1;

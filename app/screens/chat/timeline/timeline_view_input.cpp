@@ -41,8 +41,7 @@ TimelineHit TimelineView::hitAt(const QPoint& point) {
     const QRect rect = rowRect(index);
     if (!rect.contains(point))
         return {};
-    TimelineHit hit =
-        m_entries[size_t(index)].layout->hitTest(point - rect.topLeft(), rect.width());
+    TimelineHit hit = layoutAt(index)->hitTest(point - rect.topLeft(), rect.width());
     hit.row = index;
     return hit;
 }
@@ -156,7 +155,7 @@ void TimelineView::mouseMoveEvent(QMouseEvent* event) {
     if (m_selecting) {
         const int index = indexOf(m_selectionKey);
         if (index >= 0) {
-            RowLayout* layout = m_entries[size_t(index)].layout.get();
+            RowLayout* layout = layoutAt(index);
             const QRect rect = rowRect(index);
             const QPointF inDoc = point - rect.topLeft() - layout->selectableOrigin(rect.width());
             if (QTextDocument* document = layout->selectableDocument()) {
@@ -239,7 +238,7 @@ QString TimelineView::selectedText() const {
     const int index = indexOf(m_selectionKey);
     if (index < 0 || m_selectionAnchor == m_selectionPosition)
         return {};
-    QTextDocument* document = m_entries[size_t(index)].layout->selectableDocument();
+    QTextDocument* document = layoutAt(index)->selectableDocument();
     if (!document)
         return {};
     QTextCursor cursor(document);
@@ -266,7 +265,7 @@ void TimelineView::moveCurrent(int index, bool reveal) {
     const QRect rect = rowRect(index);
     if (reveal && (rect.top() < 0 || rect.bottom() > viewport()->height())) {
         // Bring the row into view: at the top when going up, at the bottom when going down.
-        const int height = m_entries[size_t(index)].layout->height(viewport()->width());
+        const int height = layoutAt(index)->height(viewport()->width());
         m_offsets.setHeight(index, height);
         m_atBottom = index == rowCount() - 1;
         m_anchorKey = key;
@@ -298,8 +297,7 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         QString text = selectedText();
         if (text.isEmpty() && current >= 0) {
-            if (QTextDocument* document = m_entries[size_t(current)].layout->selectableDocument())
-                text = document->toPlainText();
+            text = layoutAt(current)->copyText();
         }
         if (!text.isEmpty())
             QGuiApplication::clipboard()->setText(text);
@@ -369,8 +367,7 @@ void TimelineView::openRowMenu(int index, const QPoint& globalPos) {
         globalPos.isNull()
             ? viewport()->mapToGlobal(QPoint(rect.left() + 56, qMax(0, rect.top()) + 20))
             : globalPos;
-    auto* menu = new RowActionMenu(rowAt(index), m_entries[size_t(index)].layout.get(),
-                                   !selectedText().isEmpty(), this);
+    auto* menu = new RowActionMenu(rowAt(index), layoutAt(index), !selectedText().isEmpty(), this);
     connect(menu, &RowActionMenu::chosen, this, [this, index](TimelineHit hit) {
         hit.row = index;
         activate(hit);
