@@ -9,6 +9,7 @@
 #include "routing/app_router.h"
 #include "screens/chat/attachment_save_dialog.h"
 #include "screens/chat/chat_room_model.h"
+#include "screens/chat/emoji/emoji_picker_sheet.h"
 #include "screens/chat/loader_image_source.h"
 #include "screens/chat/timeline/timeline_rows.h"
 #include "screens/chat/timeline/timeline_view.h"
@@ -140,7 +141,14 @@ void ChatScreen::wireTimeline() {
     connect(m_view, &TimelineView::deleteMessage, this, &ChatScreen::deleteRequested);
     connect(m_view, &TimelineView::quote, this, &ChatScreen::quoteRequested);
     connect(m_view, &TimelineView::deleteAttachment, this, &ChatScreen::deleteAttachmentRequested);
-    connect(m_view, &TimelineView::emojiPickerRequested, this, &ChatScreen::emojiPickerRequested);
+    connect(m_view, &TimelineView::emojiPickerRequested, this, [this](qint64 id) {
+        auto* sheet = EmojiPickerSheet::open(this);
+        connect(sheet, &EmojiPickerSheet::emojiChosen, this, [this, id](const QString& emoji) {
+            fireAndForget(runAction(m_model->toggleReaction(id, emoji),
+                                    QStringLiteral("リアクションに失敗: ")),
+                          log);
+        });
+    });
     connect(m_view, &TimelineView::openAttachment, this,
             [this](qint64, const MessageAttachment& attachment, const QString&,
                    const QUrl& address) { openAttachment(attachment, address); });

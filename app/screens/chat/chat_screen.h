@@ -57,7 +57,6 @@ Q_SIGNALS:
     void deleteRequested(qint64 messageId);
     void quoteRequested(qint64 messageId);
     void deleteAttachmentRequested(qint64 messageId, qint64 attachmentId);
-    void emojiPickerRequested(qint64 messageId);
     // A jump reached its row (after centring it).
     void jumped(qint64 messageId);
 

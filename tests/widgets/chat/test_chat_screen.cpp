@@ -1,7 +1,8 @@
 // The room screen against the local server, offscreen: the unread divider fixed at opening,
 // paging from the scroll position, a jump two pages back with its highlight, read counts of
 // the user's own messages, every live event (and none of a look-alike room), mark-read after a
-// live message, a new "message_id" for the kept screen, an empty room, a failed first page, and
+// live message, a new "message_id" for the kept screen, reactions, pins and votes from the rows,
+// an empty room, a failed first page, and
 // the room staying live for the sidebar once the screen closes.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
@@ -369,6 +370,40 @@ private Q_SLOTS:
         QVERIFY(jumped.size() == 1 || jumped.wait(int(std::chrono::milliseconds(bound).count())));
         QCOMPARE(jumped.first().first().toLongLong(), target);
         QCOMPARE(screen->highlighted(), std::optional<qint64>(target));
+    }
+
+    // A reaction, a pin and a vote from the rows go to the server and show its answer.
+    void rowActionsReachTheServer() {
+        auto screen = open(m_general);
+        QVERIFY(screen);
+        ChatRoomModel& model = *screen->model();
+        TimelineView& view = *screen->timeline();
+        QVERIFY(test::waitUntil([&] { return model.isLive(); }, bound));
+        const qint64 id = post(m_bobToken, m_general, QStringLiteral("反応してください"));
+        QVERIFY(test::waitUntil([&] { return find(model, id); }, bound));
+
+        Q_EMIT view.react(id, QStringLiteral("🙏"));
+        QVERIFY(
+            test::waitUntil([&] { return find(model, id)->reactionSummary.size() == 1; }, bound));
+        QCOMPARE(find(model, id)->reactionSummary.first().emoji, QStringLiteral("🙏"));
+        Q_EMIT view.togglePin(id);
+        QVERIFY(test::waitUntil([&] { return find(model, id)->isPinned(); }, bound));
+        QCOMPARE(find(model, id)->pinnedBy, std::optional<qint64>(m_alice));
+
+        const ChatMessage* poll = nullptr;
+        for (const auto& m : model.messages()) {
+            if (m.poll)
+                poll = &m;
+        }
+        QVERIFY(poll);
+        const qint64 pollMessage = poll->id;
+        Q_EMIT view.vote(pollMessage, 1);
+        QVERIFY(test::waitUntil(
+            [&] {
+                const auto* m = find(model, pollMessage);
+                return m->poll->tally.value(1).userIds.contains(m_alice);
+            },
+            bound));
     }
 
     void emptyRoomAsksNoMarkRead() {
