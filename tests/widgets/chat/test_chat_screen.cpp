@@ -2,8 +2,8 @@
 // paging from the scroll position, a jump two pages back with its highlight, read counts of
 // the user's own messages, every live event (and none of a look-alike room), mark-read after a
 // live message, a new "message_id" for the kept screen, reactions, pins and votes from the rows,
-// an empty room, a failed first page, and
-// the room staying live for the sidebar once the screen closes.
+// an empty room, a failed first page, and the room staying live for the sidebar once the
+// screen closes.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
