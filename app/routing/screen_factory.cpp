@@ -1,5 +1,6 @@
 #include "routing/screen_factory.h"
 
+#include "screens/chat/chat_screen.h"
 #include "screens/desktop_welcome_screen.h"
 #include "screens/login/login_screen.h"
 #include "screens/no_tenant_screen.h"
@@ -13,7 +14,8 @@ namespace velmio {
 
 namespace {
 
-QWidget* shellPage(const RouteMatch& match, QWidget* parent) {
+QWidget* shellPage(ProviderContainer& container, AppRouter* router, const RouteMatch& match,
+                   QWidget* parent) {
     switch (match.id) {
     case RouteId::Rooms:
         return new DesktopWelcomeScreen(DesktopWelcomeScreen::defaultMessage(), parent);
@@ -21,8 +23,8 @@ QWidget* shellPage(const RouteMatch& match, QWidget* parent) {
         return new DesktopWelcomeScreen(QStringLiteral("左のサイドバーから DM を選んでください"),
                                         parent);
     case RouteId::Chat:
-        return new PlaceholderScreen(QStringLiteral("ルーム #%1").arg(match.roomId.value_or(0)),
-                                     parent);
+        // One screen per room: the router keeps it while the room stays open.
+        return new ChatScreen(container, router, match.roomId.value_or(0), match.messageId, parent);
     case RouteId::RoomCreate:
         return new PlaceholderScreen(QStringLiteral("グループを作成"), parent);
     case RouteId::Pinned:
@@ -55,7 +57,7 @@ RouterView::Factory makeScreenFactory(ProviderContainer& container, AppRouter* r
         case RouteId::NoTenant:
             return new NoTenantScreen(parent);
         default:
-            return shellPage(match, parent);
+            return shellPage(container, router, match, parent);
         }
     };
     factory.shell = [&container, router](QWidget* parent) -> ShellFrame* {

@@ -46,6 +46,18 @@ qint64 DemoSeed::say(qint64 roomId, qint64 userId, const QString& body, qint64 q
     return context_.stores.messages.insert(message);
 }
 
+qint64 DemoSeed::announce(qint64 roomId, qint64 userId, const QString& text) {
+    time_ = time_.addSecs(31);
+    MessageRecord message;
+    message.roomId = roomId;
+    message.userId = userId;
+    message.type = QStringLiteral("system");
+    message.body = text;
+    message.createdAt = Clock::format(time_);
+    message.updatedAt = message.createdAt;
+    return context_.stores.messages.insert(message);
+}
+
 QList<qint64> DemoSeed::chatter(qint64 roomId, const QList<qint64>& speakers,
                                 const QStringList& lines, int count) {
     QList<qint64> ids;
@@ -177,6 +189,7 @@ void DemoSeed::decorate(qint64 general, qint64 dev, qint64 design) {
                  erin = users_[4];
     const QString at = Clock::format(time_);
 
+    announce(general, erin, QStringLiteral("erin さんがグループに参加しました"));
     const qint64 question =
         say(general, bob, QStringLiteral("来週の全体会議、**火曜 10:00** で大丈夫ですか？"));
     say(general, carol, QStringLiteral("大丈夫です！"), question);
@@ -254,6 +267,7 @@ void DemoSeed::decorate(qint64 general, qint64 dev, qint64 design) {
                     at,
                     at});
 
+    announce(design, carol, QStringLiteral("carol さんがグループ名を「デザイン」に変更しました"));
     const qint64 mock =
         say(design, carol, QStringLiteral("新しいアイコン案です @u%1 @u%2").arg(alice).arg(erin));
     attach(design, mock, carol, QStringLiteral("icon-draft.png"), demo_files::png(96, 64));

@@ -31,6 +31,8 @@ private:
     qint64 room(qint64 tenantId, const QString& type, const QString& name,
                 const QList<qint64>& members, const QString& description = {});
     qint64 say(qint64 roomId, qint64 userId, const QString& body, qint64 quoted = 0);
+    // A system line (a member joined, a room was renamed), drawn without a bubble.
+    qint64 announce(qint64 roomId, qint64 userId, const QString& text);
     // A conversation of `count` lines drawn in turn from `lines` and `speakers`.
     QList<qint64> chatter(qint64 roomId, const QList<qint64>& speakers, const QStringList& lines,
                           int count);

@@ -157,6 +157,12 @@ void TimelineView::appendRows(const QList<TimelineRow>& rows) {
     TimelineAccessible::rowsReset(this);
 }
 
+void TimelineView::insertRows(int index, const QList<TimelineRow>& rows) {
+    insertEntries(qBound(0, index, rowCount()), rows);
+    syncLayout();
+    TimelineAccessible::rowsReset(this);
+}
+
 void TimelineView::updateRow(const TimelineRow& row) {
     const int index = indexOf(row.key());
     if (index < 0 || (row.kind != TimelineRow::Kind::UnreadDivider && !row.message))

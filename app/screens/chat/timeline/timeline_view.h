@@ -35,6 +35,8 @@ public:
     void setRows(const QList<TimelineRow>& rows); // replaces all; the view goes to the bottom
     void prependRows(const QList<TimelineRow>& rows);
     void appendRows(const QList<TimelineRow>& rows);
+    // Rows inserted before the row now at `index` (e.g. the divider moving down after a deletion).
+    void insertRows(int index, const QList<TimelineRow>& rows);
     void updateRow(const TimelineRow& row); // the row with the same key
     void removeRow(const QString& key);
 

@@ -1,0 +1,266 @@
+#include "screens/chat/chat_room_model.h"
+
+#include "container/provider_container.h"
+#include "core/fire_and_forget.h"
+#include "core/log.h"
+#include "providers/auth_state_notifier.h"
+#include "providers/realtime_providers.h"
+#include "providers/service_providers.h"
+#include "providers/session_providers.h"
+#include "providers/tenant_data_providers.h"
+#include "screens/chat/receipt_map.h"
+#include "screens/chat/room_event.h"
+#include "services/api/mobile_api_service.h"
+#include "services/realtime/realtime_channels.h"
+#include "services/realtime/realtime_service.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace velmio {
+
+namespace {
+
+constexpr LogTag log("[Chat]");
+constexpr int kMaxJumpPages = 5;
+
+} // namespace
+
+ChatRoomModel::ChatRoomModel(ProviderContainer& container, qint64 roomId, QObject* parent)
+    : ChatRoomModel(container, roomId, Timings{}, parent) {}
+
+ChatRoomModel::ChatRoomModel(ProviderContainer& container, qint64 roomId, Timings timings,
+                             QObject* parent)
+    : QObject(parent)
+    , m_container(container)
+    , m_roomId(roomId)
+    , m_timings(timings)
+    , m_detail(container.watch(roomDetailProvider(roomId))) {
+    m_detail.onChange(this, [this] { Q_EMIT detailChanged(); });
+    m_receiptsTimer.setInterval(m_timings.receipts);
+    connect(&m_receiptsTimer, &QTimer::timeout, this,
+            [this] { fireAndForget(loadReceipts(), log); });
+}
+
+// Timers, the listener and the channel hold go with the model; the sidebar's own hold keeps
+// the room subscribed for the lists.
+ChatRoomModel::~ChatRoomModel() = default;
+
+void ChatRoomModel::open() {
+    fireAndForget(loadInitial(), log);
+    m_receiptsTimer.start();
+}
+
+std::optional<QString> ChatRoomModel::tenant() const {
+    return m_container.read(currentTenantCodeProvider);
+}
+
+std::optional<qint64> ChatRoomModel::selfId() const {
+    const auto snapshot = m_container.read(authStateProvider).snapshot();
+    return snapshot.user ? std::optional<qint64>(snapshot.user->id) : std::nullopt;
+}
+
+std::optional<RoomDetail> ChatRoomModel::detail() const {
+    if (!m_detail.alive() || m_detail.value().hasError())
+        return std::nullopt;
+    return m_detail.value().value();
+}
+
+std::optional<QList<RoomMember>> ChatRoomModel::members() const {
+    const auto room = detail();
+    return room ? std::optional<QList<RoomMember>>(room->members) : std::nullopt;
+}
+
+bool ChatRoomModel::contains(qint64 messageId) const {
+    return std::any_of(m_messages.cbegin(), m_messages.cend(),
+                       [&](const ChatMessage& m) { return m.id == messageId; });
+}
+
+QCoro::Task<> ChatRoomModel::loadInitial() {
+    const auto code = tenant();
+    if (!code)
+        co_return; // the loading indicator stays
+    QPointer<ChatRoomModel> self(this);
+    try {
+        const RoomDetail room = co_await m_container.future(roomDetailProvider(m_roomId));
+        if (!self)
+            co_return;
+        m_lastReadAtOpen = room.lastReadMessageId;
+    } catch (const std::exception&) {
+        if (!self)
+            co_return;
+        m_lastReadAtOpen = std::nullopt; // no divider; the page still loads
+    }
+    MessagePage page;
+    try {
+        page = co_await m_container.read(mobileApiProvider).fetchMessages(*code, m_roomId);
+    } catch (const std::exception&) {
+        const QString error = describeError(std::current_exception());
+        if (!self)
+            co_return;
+        m_loading = false;
+        log(QStringLiteral("room %1: first page failed").arg(m_roomId));
+        Q_EMIT changed();
+        Q_EMIT firstPageFailed(error);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_messages = page.messages;
+    m_hasMore = page.hasMore;
+    m_loading = false;
+    Q_EMIT changed();
+    co_await markRead();
+    if (!self)
+        co_return;
+    co_await loadReceipts();
+    if (!self)
+        co_return;
+    subscribeRealtime();
+}
+
+QCoro::Task<> ChatRoomModel::loadOlder() {
+    const auto code = tenant();
+    if (m_loadingOlder || !m_hasMore || m_messages.isEmpty() || !code)
+        co_return;
+    m_loadingOlder = true;
+    Q_EMIT changed();
+    QPointer<ChatRoomModel> self(this);
+    const qint64 oldest = m_messages.first().id;
+    try {
+        MessagePage page =
+            co_await m_container.read(mobileApiProvider).fetchMessages(*code, m_roomId, oldest);
+        if (!self)
+            co_return;
+        m_messages = page.messages + m_messages;
+        m_hasMore = page.hasMore;
+    } catch (const std::exception&) {
+        if (!self)
+            co_return; // has more stays: the next scroll near the top tries again
+    }
+    m_loadingOlder = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> ChatRoomModel::findMessage(qint64 messageId) {
+    QPointer<ChatRoomModel> self(this);
+    for (int attempt = 0; attempt < kMaxJumpPages; ++attempt) {
+        if (contains(messageId) || !m_hasMore || m_loadingOlder)
+            break;
+        co_await loadOlder();
+        if (!self)
+            co_return false;
+    }
+    co_return contains(messageId);
+}
+
+QCoro::Task<> ChatRoomModel::markRead() {
+    const auto code = tenant();
+    if (m_messages.isEmpty() || !code)
+        co_return;
+    const qint64 newest =
+        std::max_element(m_messages.cbegin(), m_messages.cend(),
+                         [](const ChatMessage& a, const ChatMessage& b) { return a.id < b.id; })
+            ->id;
+    // The container outlives every screen, so the lists are refreshed even if this one closed.
+    ProviderContainer* container = &m_container;
+    QPointer<ProviderContainer> alive(container);
+    try {
+        co_await container->read(mobileApiProvider).markRead(*code, m_roomId, newest);
+    } catch (const std::exception&) {
+        co_return; // nothing shown, nothing retried
+    }
+    if (!alive)
+        co_return;
+    container->invalidate(roomsProvider);
+    container->invalidate(dmListProvider);
+}
+
+QCoro::Task<> ChatRoomModel::loadReceipts() {
+    const auto code = tenant();
+    if (!code)
+        co_return;
+    QPointer<ChatRoomModel> self(this);
+    QList<ReadReceipt> answer;
+    try {
+        answer = co_await m_container.read(mobileApiProvider).fetchReceipts(*code, m_roomId);
+    } catch (const std::exception&) {
+        co_return; // the previous receipts stay
+    }
+    if (!self)
+        co_return;
+    m_receipts = receiptMapOf(answer);
+    Q_EMIT changed();
+}
+
+void ChatRoomModel::replaceMessage(const ChatMessage& message) {
+    bool found = false;
+    for (auto& entry : m_messages) {
+        if (entry.id == message.id) {
+            entry = message;
+            found = true;
+        }
+    }
+    if (!found)
+        return;
+    ++m_revisions[message.id];
+    Q_EMIT changed();
+}
+
+void ChatRoomModel::subscribeRealtime() {
+    if (m_subscribed)
+        return;
+    m_subscribed = true;
+    auto& live = m_container.read(liveSyncProvider);
+    QObject::disconnect(m_listener);
+    m_listener =
+        connect(&live, &LiveSyncService::eventArrived, this, &ChatRoomModel::handleRealtime);
+    // A new session (signing in again) has a new connection: hold the room on it too.
+    connect(&live, &LiveSyncService::realtimeChanged, this, [this](RealtimeService* realtime) {
+        m_channel.reset();
+        if (realtime)
+            fireAndForget(holdChannel(), log);
+    });
+    fireAndForget(holdChannel(), log);
+}
+
+QCoro::Task<> ChatRoomModel::holdChannel() {
+    RealtimeService* realtime = m_container.read(liveSyncProvider).realtime();
+    if (!realtime)
+        co_return;
+    QPointer<ChatRoomModel> self(this);
+    RealtimeSubscription hold = co_await realtime->subscribeRoom(m_roomId);
+    if (!self)
+        co_return; // the hold goes at once
+    m_channel = std::move(hold);
+}
+
+void ChatRoomModel::handleRealtime(LiveEventKind kind, const RealtimeEvent& event) {
+    // The channel name as a whole: room 1 must not take the events of room 12.
+    if (event.channel != RealtimeChannels::room(m_roomId))
+        return;
+    QString error;
+    const RoomEventEffect effect = applyRoomEvent(m_messages, kind, event.data, &error);
+    if (!error.isEmpty())
+        log(QStringLiteral("room %1: malformed %2 dropped: %3")
+                .arg(m_roomId)
+                .arg(event.event, error));
+    switch (effect.kind) {
+    case RoomEventEffect::Kind::None:
+        return;
+    case RoomEventEffect::Kind::Replaced:
+        ++m_revisions[effect.messageId];
+        break;
+    case RoomEventEffect::Kind::Appended:
+    case RoomEventEffect::Kind::Removed:
+        break;
+    }
+    Q_EMIT changed();
+    if (effect.kind == RoomEventEffect::Kind::Appended) {
+        fireAndForget(markRead(), log);
+        fireAndForget(loadReceipts(), log);
+    }
+}
+
+} // namespace velmio

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "container/async_entry.h"
+#include "container/watched.h"
+#include "models/chat_message.h"
+#include "models/room_detail.h"
+#include "screens/chat/timeline/timeline_rows.h"
+#include "services/live/live_event_kind.h"
+#include "services/realtime/realtime_event.h"
+#include "services/realtime/realtime_subscription.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+
+namespace velmio {
+
+class ProviderContainer;
+class RealtimeService;
+
+// One open room's timeline, without pixels: the first page and older pages, the read mark,
+// the members' read receipts (polled) and the room's live events. It holds its own
+// subscription of the room's channel while it lives; the sidebar holds its own, so the room
+// stays live for the lists when the screen closes. Every path that waits on the server checks
+// afterwards that the model still exists.
+class ChatRoomModel : public QObject {
+    Q_OBJECT
+public:
+    struct Timings {
+        std::chrono::milliseconds receipts = std::chrono::seconds(15);
+    };
+
+    ChatRoomModel(ProviderContainer& container, qint64 roomId, QObject* parent = nullptr);
+    ChatRoomModel(ProviderContainer& container, qint64 roomId, Timings timings,
+                  QObject* parent = nullptr);
+    ~ChatRoomModel() override;
+
+    // Loads the first page, marks the room read, reads the receipts and then follows the
+    // room's live events; starts the receipts timer.
+    void open();
+
+    qint64 roomId() const { return m_roomId; }
+    const QList<ChatMessage>& messages() const { return m_messages; }
+    bool isLoading() const { return m_loading; }
+    bool hasMore() const { return m_hasMore; }
+    bool isLoadingOlder() const { return m_loadingOlder; }
+    bool isLive() const { return m_subscribed; }
+    const ReadReceipts& receipts() const { return m_receipts; }
+    std::optional<qint64> lastReadAtOpen() const { return m_lastReadAtOpen; }
+    std::optional<qint64> selfId() const;
+    // The room detail as watched now; none while it loads or when it failed.
+    std::optional<RoomDetail> detail() const;
+    // The member list for permissions; none while the detail is not loaded.
+    std::optional<QList<RoomMember>> members() const;
+    bool contains(qint64 messageId) const;
+    // Grows each time a loaded message changes in place (edit, reactions, pin, poll).
+    int revisionOf(qint64 messageId) const { return m_revisions.value(messageId); }
+
+    // The next older page, unless one is under way, there is none, or nothing is loaded.
+    QCoro::Task<> loadOlder();
+    // Loads older pages (at most five) until the message is there; true when it is.
+    QCoro::Task<bool> findMessage(qint64 messageId);
+    QCoro::Task<> markRead();
+    QCoro::Task<> loadReceipts();
+    // Replaces a loaded message by a changed copy (actions answered by the server).
+    void replaceMessage(const ChatMessage& message);
+
+    // Row actions that the server answers with the new state; each applies the answer to the
+    // loaded message and raises the server's failure to the caller.
+    QCoro::Task<> toggleReaction(qint64 messageId, QString emoji);
+    QCoro::Task<> togglePin(qint64 messageId);
+    QCoro::Task<> votePoll(qint64 messageId, int optionIndex);
+
+Q_SIGNALS:
+    // Messages, loading flags or receipts changed.
+    void changed();
+    void firstPageFailed(const QString& error);
+    void detailChanged();
+
+private:
+    QCoro::Task<> loadInitial();
+    void subscribeRealtime();
+    QCoro::Task<> holdChannel();
+    void handleRealtime(LiveEventKind kind, const RealtimeEvent& event);
+    std::optional<QString> tenant() const;
+    std::optional<ChatMessage> messageById(qint64 messageId) const;
+
+    ProviderContainer& m_container;
+    qint64 m_roomId;
+    Timings m_timings;
+    Watched<AsyncEntry<RoomDetail>> m_detail;
+
+    QList<ChatMessage> m_messages;
+    QHash<qint64, int> m_revisions;
+    bool m_loading = true;
+    bool m_hasMore = true;
+    bool m_loadingOlder = false;
+    bool m_subscribed = false;
+    ReadReceipts m_receipts;
+    std::optional<qint64> m_lastReadAtOpen;
+    QTimer m_receiptsTimer;
+    RealtimeSubscription m_channel;
+    QMetaObject::Connection m_listener;
+};
+
+} // namespace velmio

@@ -1,0 +1,301 @@
+#include "screens/chat/chat_screen.h"
+
+#include "container/provider_container.h"
+#include "core/fire_and_forget.h"
+#include "providers/chat_providers.h"
+#include "providers/realtime_providers.h"
+#include "providers/service_providers.h"
+#include "providers/session_providers.h"
+#include "routing/app_router.h"
+#include "screens/chat/attachment_save_dialog.h"
+#include "screens/chat/chat_room_model.h"
+#include "screens/chat/emoji/emoji_picker_sheet.h"
+#include "screens/chat/loader_image_source.h"
+#include "screens/chat/timeline/timeline_rows.h"
+#include "screens/chat/timeline/timeline_view.h"
+#include "services/api/mobile_api_service.h"
+#include "services/media/image_loader.h"
+#include "services/platform/browser_opener.h"
+#include "theme/app_theme.h"
+#include "widgets/toast.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace velmio {
+
+namespace {
+
+constexpr LogTag log("[Chat]");
+
+QString rowKeyOf(qint64 messageId) {
+    TimelineRow row;
+    row.messageId = messageId;
+    return row.key();
+}
+
+} // namespace
+
+ChatScreen::ChatScreen(ProviderContainer& container, AppRouter* router, qint64 roomId,
+                       std::optional<qint64> messageId, QWidget* parent)
+    : ChatScreen(container, router, roomId, messageId, Timings{}, parent) {}
+
+ChatScreen::ChatScreen(ProviderContainer& container, AppRouter* router, qint64 roomId,
+                       std::optional<qint64> messageId, Timings timings, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_router(router)
+    , m_roomId(roomId)
+    , m_timings(timings)
+    , m_sync([this](qint64 id) { return m_model ? m_model->revisionOf(id) : 0; })
+    , m_focusRequest(container.watch(pendingFocusMessageProvider)) {
+    setObjectName(QStringLiteral("ChatScreen"));
+    m_model = new ChatRoomModel(container, roomId, {.receipts = timings.receipts}, this);
+    m_images = new LoaderImageSource(&container.read(timelineImageLoaderProvider), this);
+    buildLayout();
+    wireTimeline();
+
+    m_highlightTimer.setSingleShot(true);
+    m_highlightTimer.setInterval(m_timings.highlight);
+    connect(&m_highlightTimer, &QTimer::timeout, this, [this] { setHighlight(std::nullopt); });
+
+    connect(m_model, &ChatRoomModel::changed, this, &ChatScreen::refresh);
+    connect(m_model, &ChatRoomModel::detailChanged, this, [this] {
+        refreshContext();
+        refresh();
+    });
+    connect(m_model, &ChatRoomModel::firstPageFailed, this, [this](const QString& error) {
+        notify(QStringLiteral("メッセージ取得に失敗: ") + error);
+    });
+    auto& live = container.read(liveSyncProvider);
+    connect(&live, &LiveSyncService::onlineUsersChanged, this, [this] { refreshContext(); });
+    connect(&live, &LiveSyncService::awayUsersChanged, this, [this] { refreshContext(); });
+
+    m_jumpAfterLoad = messageId;
+    wireFocusRequests();
+    refreshContext();
+    refresh();
+    m_model->open();
+}
+
+ChatScreen::~ChatScreen() = default;
+
+void ChatScreen::buildLayout() {
+    const AppTheme& theme = appTheme();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("chatTitle"));
+    m_title->setFont(theme.font(TextRole::Title, QFont::DemiBold));
+    m_title->setContentsMargins(16, 10, 16, 10);
+    layout->addWidget(m_title);
+
+    m_older = new QProgressBar(this);
+    m_older->setObjectName(QStringLiteral("olderLoading"));
+    m_older->setAccessibleName(QStringLiteral("過去のメッセージを読み込み中"));
+    m_older->setRange(0, 0);
+    m_older->setTextVisible(false);
+    m_older->setMaximumHeight(4);
+    m_older->hide();
+    layout->addWidget(m_older);
+
+    m_view = new TimelineView(this);
+    m_view->setObjectName(QStringLiteral("chatTimeline"));
+    m_view->setAccessibleName(QStringLiteral("メッセージ"));
+    layout->addWidget(m_view, 1);
+
+    m_loading = new QProgressBar(this);
+    m_loading->setObjectName(QStringLiteral("chatLoading"));
+    m_loading->setAccessibleName(QStringLiteral("メッセージを読み込み中"));
+    m_loading->setRange(0, 0);
+    m_loading->setTextVisible(false);
+    m_loading->setMaximumWidth(160);
+    layout->addWidget(m_loading, 1, Qt::AlignCenter);
+
+    m_empty = new QLabel(QStringLiteral("まだメッセージはありません"), this);
+    m_empty->setObjectName(QStringLiteral("chatEmpty"));
+    m_empty->setProperty("role", QStringLiteral("muted"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_empty, 1);
+}
+
+void ChatScreen::wireTimeline() {
+    connect(m_view, &TimelineView::nearTop, this,
+            [this] { fireAndForget(m_model->loadOlder(), log); });
+    connect(m_view, &TimelineView::react, this, [this](qint64 id, const QString& emoji) {
+        fireAndForget(
+            runAction(m_model->toggleReaction(id, emoji), QStringLiteral("リアクションに失敗: ")),
+            log);
+    });
+    connect(m_view, &TimelineView::togglePin, this, [this](qint64 id) {
+        fireAndForget(runAction(m_model->togglePin(id), QStringLiteral("ピン留めに失敗: ")), log);
+    });
+    connect(m_view, &TimelineView::vote, this, [this](qint64 id, int option) {
+        fireAndForget(runAction(m_model->votePoll(id, option), QStringLiteral("投票に失敗: ")),
+                      log);
+    });
+    connect(m_view, &TimelineView::edit, this, &ChatScreen::editRequested);
+    connect(m_view, &TimelineView::deleteMessage, this, &ChatScreen::deleteRequested);
+    connect(m_view, &TimelineView::quote, this, &ChatScreen::quoteRequested);
+    connect(m_view, &TimelineView::deleteAttachment, this, &ChatScreen::deleteAttachmentRequested);
+    connect(m_view, &TimelineView::emojiPickerRequested, this, [this](qint64 id) {
+        auto* sheet = EmojiPickerSheet::open(this);
+        connect(sheet, &EmojiPickerSheet::emojiChosen, this, [this, id](const QString& emoji) {
+            fireAndForget(runAction(m_model->toggleReaction(id, emoji),
+                                    QStringLiteral("リアクションに失敗: ")),
+                          log);
+        });
+    });
+    connect(m_view, &TimelineView::openAttachment, this,
+            [this](qint64, const MessageAttachment& attachment, const QString&,
+                   const QUrl& address) { openAttachment(attachment, address); });
+    connect(m_view, &TimelineView::openLink, this, [this](const QUrl& url) {
+        fireAndForget(
+            [](BrowserOpener& opener, QUrl target) -> QCoro::Task<> {
+                co_await opener.open(std::move(target));
+            }(m_container.read(browserOpenerProvider), url),
+            log);
+    });
+}
+
+void ChatScreen::wireFocusRequests() {
+    // A focus request (the pinned list) is taken once: cleared, then jumped to.
+    auto take = [this] {
+        const auto requested = m_focusRequest.value();
+        if (!requested)
+            return;
+        m_container.set(pendingFocusMessageProvider, std::optional<qint64>());
+        jumpToMessage(*requested);
+    };
+    m_focusRequest.onChange(this, take);
+    take();
+    // The router reuses this screen for the same room with a new "message_id".
+    if (m_router) {
+        connect(m_router, &AppRouter::changed, this, [this] {
+            const auto& match = m_router->match();
+            if (match && match->id == RouteId::Chat && match->roomId == m_roomId &&
+                match->messageId)
+                jumpToMessage(*match->messageId);
+        });
+    }
+}
+
+void ChatScreen::refreshContext() {
+    TimelineContext context;
+    const auto detail = m_model->detail();
+    m_title->setText(detail ? detail->room.displayName() : QString());
+    if (detail) {
+        for (const auto& member : detail->members)
+            context.names.insert(member.id, member.name);
+    }
+    context.selfId = m_model->selfId();
+    const auto& live = m_container.read(liveSyncProvider);
+    context.online = live.currentOnlineUsers();
+    context.away = live.currentAwayUsers();
+    const auto tenant = m_container.read(currentTenantCodeProvider);
+    // Every row is laid out again with a new context: only a real change is worth it (presence
+    // reports come often and rarely change anything).
+    const TimelineContext& shown = m_view->context();
+    if (m_contextSet && tenant == m_contextTenant && context.names == shown.names &&
+        context.selfId == shown.selfId && context.online == shown.online &&
+        context.away == shown.away)
+        return;
+    m_contextSet = true;
+    m_contextTenant = tenant;
+    if (tenant) {
+        MobileApiService* api = &m_container.read(mobileApiProvider);
+        context.attachmentUrl = [api, code = *tenant](qint64 id) {
+            return api->attachmentUrl(code, id);
+        };
+    }
+    context.images = m_images;
+    m_view->setContext(std::move(context));
+}
+
+void ChatScreen::refresh() {
+    showStateOf();
+    if (m_model->isLoading())
+        return;
+    TimelineRowsInput input;
+    input.selfId = m_model->selfId();
+    input.members = m_model->members();
+    input.receipts = m_model->receipts();
+    input.lastReadAtOpen = m_model->lastReadAtOpen();
+    QList<TimelineRow> rows = buildTimelineRows(m_model->messages(), input);
+    if (m_highlighted) {
+        for (auto& row : rows)
+            row.highlighted =
+                row.kind != TimelineRow::Kind::UnreadDivider && row.messageId == *m_highlighted;
+    }
+    m_sync.apply(*m_view, rows);
+    if (m_jumpAfterLoad) {
+        const qint64 target = *std::exchange(m_jumpAfterLoad, std::nullopt);
+        jumpToMessage(target);
+    }
+}
+
+void ChatScreen::showStateOf() {
+    const bool loading = m_model->isLoading();
+    const bool empty = !loading && m_model->messages().isEmpty();
+    m_loading->setVisible(loading);
+    m_empty->setVisible(empty);
+    m_view->setVisible(!loading && !empty);
+    m_older->setVisible(m_model->isLoadingOlder());
+}
+
+void ChatScreen::jumpToMessage(qint64 messageId) {
+    if (m_model->isLoading()) {
+        m_jumpAfterLoad = messageId; // taken once the first page is shown
+        return;
+    }
+    if (m_lastJumpTarget == messageId)
+        return;
+    m_lastJumpTarget = messageId;
+    fireAndForget(runJump(messageId), log);
+}
+
+QCoro::Task<> ChatScreen::runJump(qint64 messageId) {
+    QPointer<ChatScreen> self(this);
+    const bool found = co_await m_model->findMessage(messageId);
+    if (!self || !found)
+        co_return; // the view stays where the search stopped
+    refresh();
+    layout()->activate(); // the timeline may have just been shown: give it its size first
+    m_view->scrollToRow(rowKeyOf(messageId));
+    setHighlight(messageId);
+    m_highlightTimer.start();
+    Q_EMIT jumped(messageId);
+}
+
+void ChatScreen::setHighlight(std::optional<qint64> messageId) {
+    if (m_highlighted == messageId)
+        return;
+    m_highlighted = messageId;
+    refresh();
+}
+
+QCoro::Task<> ChatScreen::runAction(QCoro::Task<> action, QString prefix) {
+    QPointer<ChatScreen> self(this);
+    try {
+        co_await action;
+    } catch (const std::exception&) {
+        const QString error = describeError(std::current_exception());
+        if (self)
+            notify(prefix + error);
+    }
+}
+
+void ChatScreen::openAttachment(const MessageAttachment& attachment, const QUrl& address) {
+    auto* dialog = new AttachmentSaveDialog(m_container, attachment, address, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void ChatScreen::notify(const QString& text) {
+    Toast::show(this, text);
+}
+
+} // namespace velmio
