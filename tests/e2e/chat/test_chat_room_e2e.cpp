@@ -1,6 +1,7 @@
 // A room in a real window on an X display: sign in through the (headless) browser, choose the
 // tenant, open a room from the sidebar and see another user's message arrive live in its
 // timeline. A screenshot of the window is kept as a test artifact.
+#include "artifacts.h"
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
@@ -26,17 +27,6 @@
 
 using namespace velmio;
 using namespace std::chrono_literals;
-
-namespace {
-
-QString artifactPath(const QString& file) {
-    const QString dir = qEnvironmentVariable("VELMIO_BINARY_DIR", QDir::tempPath()) +
-                        QStringLiteral("/test-artifacts");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + file;
-}
-
-} // namespace
 
 class TestChatRoomE2e : public QObject {
     Q_OBJECT
@@ -120,7 +110,7 @@ private Q_SLOTS:
             },
             30s));
         QCoreApplication::processEvents(); // the last layout pass, before the grab
-        const QString shot = artifactPath(QStringLiteral("chat_room.png"));
+        const QString shot = test::artifactPath(QStringLiteral("chat_room.png"));
         QVERIFY(window.grab().save(shot));
         qInfo("screenshot: %s", qPrintable(shot));
     }

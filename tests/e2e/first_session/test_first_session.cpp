@@ -2,6 +2,7 @@
 // browser, choose a tenant, and see the unread pill of a room light up when another user
 // posts; then sign out and in again in the same run and see the next post count on the
 // pill. A screenshot of the final window is kept as a test artifact.
+#include "artifacts.h"
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
@@ -25,17 +26,6 @@
 
 using namespace velmio;
 using namespace std::chrono_literals;
-
-namespace {
-
-QString artifactPath(const QString& file) {
-    const QString dir = qEnvironmentVariable("VELMIO_BINARY_DIR", QDir::tempPath()) +
-                        QStringLiteral("/test-artifacts");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + file;
-}
-
-} // namespace
 
 class TestFirstSession : public QObject {
     Q_OBJECT
@@ -148,7 +138,7 @@ private Q_SLOTS:
         postAsBob(bob, roomId, QStringLiteral("おかえりなさい"));
         QVERIFY(waitForPill(window, rowName, QStringLiteral("2")));
         QCoreApplication::processEvents(); // the last layout pass, before the grab
-        const QString shot = artifactPath(QStringLiteral("first_session.png"));
+        const QString shot = test::artifactPath(QStringLiteral("first_session.png"));
         QVERIFY(window.grab().save(shot));
         qInfo("screenshot: %s", qPrintable(shot));
     }

@@ -1,6 +1,7 @@
 // The demo's pictures as the program shows them: the sidebar and the tenant choice drawn
 // from the local server's answers, with the real loader fetching avatars and logos from it.
 // Screenshots go to <build>/test-artifacts/ for a look.
+#include "artifacts.h"
 #include "devserver_fixture.h"
 #include "models/app_user.h"
 #include "models/room.h"
@@ -23,13 +24,6 @@ using namespace velmio;
 using namespace velmio::test;
 
 namespace {
-
-QString artifactPath(const QString& file) {
-    const QString dir = qEnvironmentVariable("VELMIO_BINARY_DIR", QDir::tempPath()) +
-                        QStringLiteral("/test-artifacts");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + file;
-}
 
 QCoro::Task<std::optional<QString>> stored(QString token) {
     co_return token;
@@ -93,7 +87,7 @@ private Q_SLOTS:
         // alice (user tile and self DM) and bob have pictures; carol and the group DM not.
         QVERIFY(waitUntil([&] { return logo->showsPicture() && withPicture() >= 3; }));
         QVERIFY(withPicture() < avatars.size());
-        view.grab().save(artifactPath(QStringLiteral("sidebar-pictures.png")));
+        view.grab().save(test::artifactPath(QStringLiteral("sidebar-pictures.png")));
     }
 
     void tenantChoiceShowsLogoAndBuildingMark() {
@@ -111,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(logos.size(), 2);
         QVERIFY(waitUntil([&] { return logos.first()->showsPicture(); }));
         QVERIFY(!logos.last()->showsPicture()); // hoshizora has no logo
-        card.grab().save(artifactPath(QStringLiteral("tenant-choice-pictures.png")));
+        card.grab().save(test::artifactPath(QStringLiteral("tenant-choice-pictures.png")));
     }
 };
 
