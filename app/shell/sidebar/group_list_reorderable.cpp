@@ -1,6 +1,7 @@
 #include "shell/sidebar/group_list_reorderable.h"
 
 #include "shell/sidebar/sidebar_room_row.h"
+#include "shell/sidebar/sidebar_row_sync.h"
 #include "shell/sidebar/sidebar_rules.h"
 #include "theme/app_theme.h"
 #include "widgets/focus_when_shown.h"
@@ -44,33 +45,28 @@ void GroupListReorderable::rebuild() {
     if (m_dragFrom >= 0)
         return; // a drag in progress keeps its rows; the next rebuild catches up
     // The keyboard user keeps their place: the row of the focused room takes the focus.
-    // Hiding a focused row hands the focus on to the next one: look first, then hide.
     std::optional<qint64> focused;
     for (auto* row : std::as_const(m_rows)) {
         if (row->hasFocus())
             focused = row->roomId();
     }
-    for (auto* row : std::as_const(m_rows)) {
-        row->hide();
-        row->deleteLater();
-    }
-    m_rows.clear();
-    SidebarRoomRow* focusRow = nullptr;
-    for (const auto& room : std::as_const(m_items)) {
-        auto* row = new SidebarRoomRow(room, m_selected == room.id, {}, this);
+    QList<SidebarRowSpec> specs;
+    for (const auto& room : std::as_const(m_items))
+        specs.append({room, m_selected == room.id, {}});
+    m_rows = syncRoomRows(m_rows, specs, layout(), [this](const SidebarRowSpec& spec) {
+        auto* row = new SidebarRoomRow(spec.room, spec.selected, {}, this);
         row->setAccessibleDescription((row->isSelected() ? QStringLiteral("表示中、") : QString()) +
                                       QStringLiteral("Alt+上下キーで並べ替え"));
         connect(row, &SidebarRoomRow::opened, this, &GroupListReorderable::roomClicked);
         makeHandle(row);
         row->installEventFilter(this);
-        layout()->addWidget(row);
-        m_rows.append(row);
-        if (focused == room.id)
-            focusRow = row;
-    }
+        return row;
+    });
     Q_EMIT rowsRebuilt();
-    if (focusRow)
-        focusWhenShown(focusRow);
+    for (auto* row : std::as_const(m_rows)) {
+        if (focused == row->roomId() && !row->hasFocus())
+            focusWhenShown(row);
+    }
 }
 
 QWidget* GroupListReorderable::makeHandle(SidebarRoomRow* row) {

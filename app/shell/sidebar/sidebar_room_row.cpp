@@ -14,7 +14,9 @@ namespace velmio {
 SidebarRoomRow::SidebarRoomRow(const Room& room, bool selected, Presence presence, QWidget* parent)
     : PressableRow(parent)
     , m_roomId(room.id)
-    , m_selected(selected) {
+    , m_selected(selected)
+    , m_shown(room.toJson())
+    , m_presence(presence) {
     const AppTheme& theme = appTheme();
     setObjectName(QStringLiteral("roomRow-%1").arg(room.id));
     setAccessibleName(spokenName(room, presence));
@@ -47,6 +49,11 @@ SidebarRoomRow::SidebarRoomRow(const Room& room, bool selected, Presence presenc
     if (pillVisible(room, selected))
         layout->addWidget(new UnreadBadge(room.unreadCount, this));
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT opened(m_roomId); });
+}
+
+bool SidebarRoomRow::shows(const Room& room, bool selected, Presence presence) const {
+    return selected == m_selected && presence.online == m_presence.online &&
+           presence.away == m_presence.away && room.toJson() == m_shown;
 }
 
 QWidget* SidebarRoomRow::leadingMark(const Room& room, Presence presence) {

@@ -3,6 +3,8 @@
 #include "models/room.h"
 #include "widgets/pressable_row.h"
 
+#include <QJsonObject>
+
 namespace velmio {
 
 // One room of the sidebar: a group ("#") or a DM (its avatar with presence),
@@ -18,6 +20,8 @@ public:
     SidebarRoomRow(const Room& room, bool selected, Presence presence, QWidget* parent = nullptr);
 
     qint64 roomId() const { return m_roomId; }
+    // Whether the row shows exactly this: then a reload can keep it as it is.
+    bool shows(const Room& room, bool selected, Presence presence) const;
     bool isSelected() const { return m_selected; }
     bool showsUnreadPill() const;
 
@@ -37,6 +41,8 @@ private:
 
     qint64 m_roomId;
     bool m_selected;
+    QJsonObject m_shown; // the room as the row was made from it
+    Presence m_presence;
 };
 
 } // namespace velmio

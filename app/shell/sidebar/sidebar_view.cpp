@@ -4,6 +4,7 @@
 #include "shell/sidebar/group_list_reorderable.h"
 #include "shell/sidebar/sidebar_link_row.h"
 #include "shell/sidebar/sidebar_room_row.h"
+#include "shell/sidebar/sidebar_row_sync.h"
 #include "shell/sidebar/sidebar_rules.h"
 #include "shell/sidebar/sidebar_tenant_tile.h"
 #include "shell/sidebar/sidebar_user_tile.h"
@@ -202,41 +203,37 @@ void SidebarView::setState(const SidebarState& state) {
 }
 
 void SidebarView::rebuildDms() {
-    // A row may be emitting the click that led here: let the event loop delete it.
-    // Hiding a focused row hands the focus on to the next one: look first, then hide.
+    // The keyboard user keeps their place: the row of the focused room takes the focus.
     std::optional<qint64> focused;
     for (auto* row : std::as_const(m_dmRowList)) {
         if (row->hasFocus())
             focused = row->roomId();
     }
-    for (auto* row : std::as_const(m_dmRowList)) {
-        row->hide();
-        row->deleteLater();
-    }
-    m_dmRowList.clear();
-    SidebarRoomRow* focusRow = nullptr;
     const auto selected = extractRoomId(m_state.location);
+    QList<SidebarRowSpec> specs;
     for (const auto& dm : m_state.dms.value_or(QList<Room>{})) {
         SidebarRoomRow::Presence presence;
         if (dm.partner && !dm.isGroupDm()) {
             presence.online = m_state.online.contains(dm.partner->id);
             presence.away = m_state.away.contains(dm.partner->id);
         }
-        auto* row = new SidebarRoomRow(dm, selected == dm.id, presence, m_dmRows);
-        if (row->isSelected())
-            row->setAccessibleDescription(QStringLiteral("表示中"));
-        connect(row, &SidebarRoomRow::opened, this, [this](qint64 id) {
-            Q_EMIT navigate(QStringLiteral("/rooms/") + QString::number(id));
-        });
-        m_dmRows->layout()->addWidget(row);
-        m_dmRowList.append(row);
-        if (focused == dm.id)
-            focusRow = row;
+        specs.append({dm, selected == dm.id, presence});
     }
+    m_dmRowList =
+        syncRoomRows(m_dmRowList, specs, m_dmRows->layout(), [this](const SidebarRowSpec& spec) {
+            auto* row = new SidebarRoomRow(spec.room, spec.selected, spec.presence, m_dmRows);
+            if (row->isSelected())
+                row->setAccessibleDescription(QStringLiteral("表示中"));
+            connect(row, &SidebarRoomRow::opened, this, [this](qint64 id) {
+                Q_EMIT navigate(QStringLiteral("/rooms/") + QString::number(id));
+            });
+            return row;
+        });
     applyTabOrder();
-    // The keyboard user keeps their place across the rebuild.
-    if (focusRow)
-        focusWhenShown(focusRow);
+    for (auto* row : std::as_const(m_dmRowList)) {
+        if (focused == row->roomId() && !row->hasFocus())
+            focusWhenShown(row);
+    }
 }
 
 void SidebarView::applyTabOrder() {

@@ -6,8 +6,12 @@
 #include "shell/sidebar/sidebar_view.h"
 #include "widgets/unread_badge.h"
 
+#include "wait.h"
+
 #include <QApplication>
 #include <QLabel>
+#include <QMap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -175,6 +179,57 @@ private Q_SLOTS:
         QCOMPARE(reorder.size(), 2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::AltModifier);
         QCOMPARE(idsOf(view.others()->items()), (QList<qint64>{2, 1, 3}));
+    }
+
+    // A reload hands the view its lists again (the same ones while loading, then fresh ones): the
+    // unchanged rows stay as they are, and no moment passes without every row shown.
+    void rowsStayShownThroughReloads() {
+        SidebarView view;
+        view.resize(260, 700);
+        const Room favourite = group(3, 0, true);
+        Room dm = group(20);
+        dm.type = QStringLiteral("direct");
+        SidebarState state;
+        state.location = QStringLiteral("/rooms/2");
+        state.rooms = QList<Room>{group(1), group(2), favourite};
+        state.dms = QList<Room>{dm};
+        view.setState(state);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // The rooms whose rows are on screen now (a replaced row may linger, hidden, until the
+        // event loop deletes it).
+        auto shownRows = [&] {
+            QMap<qint64, SidebarRoomRow*> shown;
+            for (auto* row : view.findChildren<SidebarRoomRow*>()) {
+                if (row->isVisible())
+                    shown.insert(row->roomId(), row);
+            }
+            return shown;
+        };
+        const QMap<qint64, SidebarRoomRow*> before = shownRows();
+        QCOMPARE(before.keys(), (QList<qint64>{1, 2, 3, 20}));
+
+        view.setState(state); // the reload starts: the previous lists again
+        QCOMPARE(shownRows(), before);
+
+        // The fresh lists: one room has news and one DM is new. Checked before the event loop
+        // runs, since that is when a cleared list would show.
+        Room other = group(21);
+        other.type = QStringLiteral("direct");
+        state.rooms = QList<Room>{group(1, 4), group(2), favourite};
+        state.dms = QList<Room>{dm, other};
+        view.setState(state);
+        const QMap<qint64, SidebarRoomRow*> after = shownRows();
+        QCOMPARE(after.keys(), (QList<qint64>{1, 2, 3, 20, 21}));
+        QVERIFY(after.value(1)->showsUnreadPill());
+        for (qint64 kept : {2, 3, 20})
+            QCOMPARE(after.value(kept), before.value(kept));
+        QCOMPARE(idsOf(view.others()->items()), (QList<qint64>{1, 2}));
+        QPointer<SidebarRoomRow> replaced = before.value(1);
+        QVERIFY(test::waitUntil([&] { return !replaced; }));
+        QCOMPARE(view.findChildren<SidebarRoomRow*>().size(), 5);
+        QVERIFY(view.others()->rows().last()->geometry().top() >
+                view.others()->rows().first()->geometry().top());
     }
 
     void navigationSignals() {
