@@ -4,6 +4,8 @@
 #include "core/log.h"
 #include "providers/host_channels.h"
 #include "providers/manual_sign_in_provider.h"
+#include "routing/app_router.h"
+#include "routing/router_provider.h"
 #include "services/notifications/windows_tray.h"
 #include "services/platform/firebase_layer.h"
 #include "services/update/version_cache.h"
@@ -17,6 +19,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <memory>
 
 namespace velmio {
 
@@ -56,6 +59,22 @@ void mountRefusal(QWidget* host, const QString& message) {
     layout->addWidget(label);
 }
 
+// Opens the start location once, the first time the router stands in the home shell, so that the
+// sign-in and the tenant choice on the way are not skipped. A place that opens nothing is logged
+// and the shell stays where it is.
+void openOnceInShell(AppRouter* router, const QString& location) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const auto tryOpen = [router, location, connection] {
+        if (!router->match() || !router->match()->inShell())
+            return;
+        QObject::disconnect(*connection);
+        if (const auto refusal = router->goIfRoutable(location))
+            log(QStringLiteral("start location not opened: ") + *refusal);
+    };
+    *connection = QObject::connect(router, &AppRouter::changed, router, tryOpen);
+    tryOpen();
+}
+
 void mountRoot(QWidget* host, ProviderContainer& container) {
     auto* layout = host->layout();
     if (!layout) {
@@ -90,8 +109,12 @@ QCoro::Task<> main(HostContext context) {
     co_await initializeFirebase();
     initCurrentVersionCache(context.config);
     WindowsTray::instance();
-    if (container)
-        mountRoot(container, makeContainer(context));
+    if (!container)
+        co_return;
+    ProviderContainer& providers = makeContainer(context);
+    mountRoot(container, providers);
+    if (!context.startLocation.isEmpty())
+        openOnceInShell(&providers.read(routerProvider), context.startLocation);
 }
 
 } // namespace velmio

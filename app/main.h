@@ -18,6 +18,9 @@ struct HostContext {
     AppConfig config;
     QWidget* container = nullptr;          // the window's content area; the root fills it
     ChannelMessenger* messenger = nullptr; // the dock, notify and updater channels
+    // A place to open once the user first reaches the home shell (signed in, tenant chosen),
+    // e.g. "/rooms/1"; empty: the usual start.
+    QString startLocation;
 };
 
 // What the user is told when the build's deployment is one the program must not talk to

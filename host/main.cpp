@@ -36,11 +36,16 @@ int main(int argc, char* argv[]) {
 
     // Benchmarks ask for "--bench-first-paint=<object name>" to time start-up, and for
     // "--bench-click=<object name>" to play one choice of the user on the way.
+    // "--open=<location>" (e.g. "/rooms/1") opens a place once the user reaches the home shell.
     std::unique_ptr<velmio::host::FirstPaintProbe> probe;
     std::unique_ptr<velmio::host::BenchClicker> clicker;
+    QString startLocation;
     const QString benchFlag = QStringLiteral("--bench-first-paint=");
     const QString clickFlag = QStringLiteral("--bench-click=");
+    const QString openFlag = QStringLiteral("--open=");
     for (const QString& argument : QApplication::arguments()) {
+        if (argument.startsWith(openFlag))
+            startLocation = argument.mid(openFlag.size());
         if (argument.startsWith(benchFlag))
             probe = std::make_unique<velmio::host::FirstPaintProbe>(argument.mid(benchFlag.size()));
         if (argument.startsWith(clickFlag))
@@ -53,8 +58,9 @@ int main(int argc, char* argv[]) {
     QObject::connect(&window, &velmio::host::MainWindow::quitRequested, &application,
                      &QApplication::quit);
 
-    velmio::fireAndForget(velmio::main({config, window.libraryContainer(), &messenger}),
-                          velmio::LogTag("[main]"));
+    velmio::fireAndForget(
+        velmio::main({config, window.libraryContainer(), &messenger, startLocation}),
+        velmio::LogTag("[main]"));
     delegate.registerChannels();
     window.show();
     return QApplication::exec();
