@@ -1,5 +1,9 @@
 #pragma once
 
+#include "theme/attachment_palette.h"
+#include "theme/avatar_palette.h"
+#include "theme/timeline_palette.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -60,6 +64,9 @@ struct AppTheme {
     QColor logoBackground{0xFFEEF1F2};
     QColor focusRing{0xFFC59B49};
     SidebarPalette sidebar;
+    TimelinePalette timeline;
+    AttachmentPalette attachments;
+    AvatarPalette avatar;
 
     int cardRadius = 14;
     int tileRadius = 12;

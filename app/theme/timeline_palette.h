@@ -4,7 +4,7 @@
 
 namespace velmio {
 
-// The timeline's colours and sizes by role, in one place so that the theme can take them over.
+// The chat timeline's colours and sizes by role (AppTheme::timeline).
 struct TimelinePalette {
     // Rows
     QColor rowBackground{0xFFFFFFFF};
@@ -61,8 +61,6 @@ struct TimelinePalette {
     int imageProgressHeight = 160;
     int imageBrokenHeight = 120;
     int actionButton = 28;
-
-    static const TimelinePalette& standard();
 };
 
 } // namespace velmio

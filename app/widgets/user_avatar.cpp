@@ -11,9 +11,6 @@ namespace velmio {
 
 namespace {
 
-const QColor awayColour{0xFFFBBF24};
-const QColor onlineColour{0xFF22C55E};
-
 // The centred square of a picture, so that a wide or tall one fills the circle undistorted.
 QRectF coveringSource(QSize size) {
     const qreal side = std::min(size.width(), size.height());
@@ -78,38 +75,46 @@ QSize UserAvatar::sizeHint() const {
 
 void UserAvatar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal size = m_options.size;
-    const QRectF circle(0, 0, size, size);
+    paint(painter, QPointF(0, 0), m_options, m_picture);
+}
 
-    if (!m_picture.isNull()) {
+void UserAvatar::paint(QPainter& painter, const QPointF& topLeft, const Options& options,
+                       const QPixmap& picture) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal size = options.size;
+    const QRectF circle(topLeft, QSizeF(size, size));
+
+    if (!picture.isNull()) {
         QPainterPath clip;
         clip.addEllipse(circle);
         painter.setClipPath(clip);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(circle, m_picture, coveringSource(m_picture.size()));
+        painter.drawPixmap(circle, picture, coveringSource(picture.size()));
         painter.setClipping(false);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_options.background);
+        painter.setBrush(options.background);
         painter.drawEllipse(circle);
         QFont font = painter.font();
         font.setBold(true);
-        font.setPixelSize(std::max(1, int(size * (m_options.initialOverride ? 0.55 : 0.42))));
+        font.setPixelSize(std::max(1, int(size * (options.initialOverride ? 0.55 : 0.42))));
         painter.setFont(font);
-        painter.setPen(m_options.textColor);
+        painter.setPen(options.textColor);
         painter.drawText(circle, Qt::AlignCenter,
-                         initialFor(m_options.name, m_options.initialOverride));
+                         initialFor(options.name, options.initialOverride));
     }
 
-    if (m_options.online || m_options.away) {
-        const qreal dot = dotDiameter(m_options.size);
-        const QRectF dotRect(size + 1 - dot, size + 1 - dot, dot, dot);
-        painter.setPen(QPen(m_options.ringColor, ringWidth(m_options.size)));
-        painter.setBrush(m_options.away ? awayColour : onlineColour);
-        const qreal inset = ringWidth(m_options.size) / 2;
+    if (options.online || options.away) {
+        const qreal dot = dotDiameter(options.size);
+        const QRectF dotRect(topLeft.x() + size + 1 - dot, topLeft.y() + size + 1 - dot, dot, dot);
+        const AvatarPalette& colours = appTheme().avatar;
+        painter.setPen(QPen(options.ringColor, ringWidth(options.size)));
+        painter.setBrush(options.away ? colours.away : colours.online);
+        const qreal inset = ringWidth(options.size) / 2;
         painter.drawEllipse(dotRect.adjusted(inset, inset, -inset, -inset));
     }
+    painter.restore();
 }
 
 } // namespace velmio

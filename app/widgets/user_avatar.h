@@ -1,10 +1,14 @@
 #pragma once
 
+#include "theme/app_theme.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
 
 #include <optional>
+
+class QPainter;
 
 namespace velmio {
 
@@ -20,9 +24,9 @@ public:
         bool online = false;
         bool away = false;
         std::optional<QString> initialOverride;
-        QColor background{0xFFCAD2D5};
-        QColor textColor{0xFF3A4649};
-        QColor ringColor{Qt::white};
+        QColor background = appTheme().avatar.background;
+        QColor textColor = appTheme().avatar.initial;
+        QColor ringColor = appTheme().avatar.ring;
     };
 
     explicit UserAvatar(Options options, QWidget* parent = nullptr);
@@ -35,6 +39,11 @@ public:
     static QString initialFor(const QString& name, const std::optional<QString>& override);
     static qreal dotDiameter(int size);
     static qreal ringWidth(int size);
+    // Draws an avatar as the widget does, with its top left at `topLeft`: `picture` (a null one
+    // shows the initial) in a circle of `options.size`, and the presence dot. For surfaces that
+    // paint their own content, such as the chat timeline.
+    static void paint(QPainter& painter, const QPointF& topLeft, const Options& options,
+                      const QPixmap& picture);
 
     QSize sizeHint() const override;
     bool hasPicture() const { return !m_picture.isNull(); }

@@ -3,6 +3,7 @@
 #include "fake_image_source.h"
 #include "screens/chat/timeline/action_bar_layout.h"
 #include "screens/chat/timeline/attachment_delete_dialog.h"
+#include "screens/chat/timeline/centered_label_painter.h"
 #include "screens/chat/timeline/message_row_layout.h"
 #include "screens/chat/timeline/row_action_menu.h"
 #include "screens/chat/timeline/timeline_view.h"
@@ -11,6 +12,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QtMath>
 
 using namespace velmio;
 using Part = MessageRowLayout::PartKind;
@@ -81,15 +84,39 @@ QRect partRect(TimelineView& view, int row, Part kind, int index = -1) {
     return {};
 }
 
-// The viewport point of a text position in a row's body (on the line's middle).
-QPoint bodyPoint(TimelineView& view, int row, int position) {
-    QTextDocument* document = view.layoutAt(row)->selectableDocument();
+// The viewport point of a text position in a row's body or quote (on the line's middle).
+QPoint textPoint(TimelineView& view, int row, int position, Part kind = Part::Body) {
+    MessageRowLayout* row_ = messageLayout(view, row);
+    QTextDocument* document =
+        kind == Part::Quote ? row_->quoteDocument() : row_->selectableDocument();
+    const QRect box = partRect(view, row, kind);
+    const QPoint origin =
+        kind == Part::Quote ? MessageRowLayout::quoteTextOrigin(box) : box.topLeft();
     const QTextBlock block = document->findBlock(position);
     const QTextLayout* layout = block.layout();
     const QTextLine line = layout->lineForTextPosition(position - block.position());
     const QPointF inDoc(layout->position().x() + line.cursorToX(position - block.position()),
                         layout->position().y() + line.y() + line.height() / 2);
-    return partRect(view, row, Part::Body).topLeft() + inDoc.toPoint();
+    return origin + inDoc.toPoint();
+}
+
+QPoint bodyPoint(TimelineView& view, int row, int position) {
+    return textPoint(view, row, position);
+}
+
+// A reply with a quote, a body and a link card: text in three parts.
+ChatMessage reply(qint64 id) {
+    ChatMessage m = message(id, 1, "see **the** docs");
+    QuotedMessage quoted;
+    quoted.body = QStringLiteral("earlier words");
+    m.quotedMessage = quoted;
+    LinkPreview preview;
+    preview.url = QStringLiteral("https://example.com/docs");
+    preview.siteName = QStringLiteral("Example");
+    preview.title = QStringLiteral("Docs title");
+    preview.description = QStringLiteral("All about it");
+    m.linkPreviews = {preview};
+    return m;
 }
 
 } // namespace
@@ -451,6 +478,157 @@ private Q_SLOTS:
         QVERIFY(!view->isSelected("m4")); // a drag is not a tap
         QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), "hello world");
+    }
+
+    void selectionRunsAcrossTheParts() {
+        show({rowOf(reply(4))});
+        MessageRowLayout* layout = messageLayout(*view, 0);
+        const int words = layout->quoteDocument()->find("words").selectionStart();
+        QWidget* viewport = view->viewport();
+        // From inside the quote, over the body, into the card's lower half.
+        const QPoint from = textPoint(*view, 0, words, Part::Quote);
+        const QRect card = partRect(*view, 0, Part::Preview, 0);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, bodyPoint(*view, 0, 3));
+        QCOMPARE(view->selectedText(), "words\nsee");
+        QTest::mouseMove(viewport, card.bottomLeft() + QPoint(20, -4));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, card.bottomLeft() + QPoint(20, -4));
+        const QString all = "words\nsee the docs\nExample\nDocs title\nAll about it";
+        QCOMPARE(view->selectedText(), all);
+        QVERIFY(!view->isSelected("m4"));
+        QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), all);
+
+        // Dragging back up above the text ends the selection at the text's start.
+        QTest::mousePress(viewport, Qt::LeftButton, {}, bodyPoint(*view, 0, 3));
+        QTest::mouseMove(viewport, QPoint(card.left(), 2)); // the author line, over the quote
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(card.left(), 2));
+        QCOMPARE(view->selectedText(), "earlier words\nsee");
+
+        // The keyboard selects a whole row.
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(view->selectedText(),
+                 "earlier words\nsee the docs\nExample\nDocs title\nAll about it");
+    }
+
+    void menuCopiesSelectionOrWholeText_data() {
+        QTest::addColumn<bool>("select");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("selection") << true << "コピー"
+                                   << "the docs";
+        QTest::newRow("nothing selected") << false << "テキストをコピー"
+                                          << "see the docs";
+    }
+
+    void menuCopiesSelectionOrWholeText() {
+        QFETCH(bool, select);
+        QFETCH(QString, label);
+        QFETCH(QString, copied);
+        show({rowOf(reply(4)), rowOf(message(5, 1, "other"))});
+        QGuiApplication::clipboard()->clear();
+        if (select) {
+            QTextDocument* body = view->layoutAt(0)->selectableDocument();
+            const int start = body->find("the").selectionStart();
+            QWidget* viewport = view->viewport();
+            QTest::mousePress(viewport, Qt::LeftButton, {}, bodyPoint(*view, 0, start));
+            QTest::mouseMove(viewport, bodyPoint(*view, 0, body->characterCount() - 1));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {},
+                                bodyPoint(*view, 0, body->characterCount() - 1));
+        }
+        view->setFocus();
+        view->setCurrentRow(0);
+        QTest::keyClick(view.get(), Qt::Key_F10, Qt::ShiftModifier);
+        auto* menu = view->findChild<RowActionMenu*>();
+        QVERIFY(menu);
+        QAction* copy = menu->actions().value(0);
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), label);
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        QPointer<RowActionMenu> closed = menu;
+        menu->close();
+        QVERIFY(test::waitUntil([&] { return !closed; }));
+
+        // Another row's menu never copies this row's selection.
+        view->showRowMenu(1);
+        menu = view->findChild<RowActionMenu*>();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().value(0)->text(), "テキストをコピー");
+        menu->actions().value(0)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), "other");
+        menu->close();
+    }
+
+    void rowControlsAreAccessibleAndPressable() {
+        ChatMessage own = message(11, self, "done");
+        own.reactionSummary = {ReactionSummary{"👍", 2}, ReactionSummary{"🎉", 1}};
+        show({rowOf(own), rowOf(message(12, 1, "next"))});
+        QSignalSpy react(view.get(), &TimelineView::react);
+        QSignalSpy pin(view.get(), &TimelineView::togglePin);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view.get());
+        QAccessibleInterface* row = list->child(0);
+        auto names = [&] {
+            QStringList all;
+            for (int i = 0; i < row->childCount(); ++i)
+                all << row->child(i)->text(QAccessible::Name);
+            return all;
+        };
+        auto press = [&](const QString& name) {
+            QAccessibleInterface* control = row->child(int(names().indexOf(name)));
+            QVERIFY2(control, qPrintable(name));
+            QCOMPARE(control->role(), QAccessible::Button);
+            QCOMPARE(control->parent(), row);
+            QCOMPARE(row->indexOfChild(control), int(names().indexOf(name)));
+            control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        // Reachable without hovering: the bar's buttons, then the chips.
+        QCOMPARE(names(), QStringList({"リアクション", "引用返信", "ピン留め", "編集", "削除",
+                                       "👍 2", "🎉 1"}));
+        // Another user's row offers no edit or delete.
+        QCOMPARE(list->child(1)->childCount(), 3);
+
+        press("ピン留め");
+        QCOMPARE(pin.count(), 1);
+        QCOMPARE(pin.at(0).at(0).toLongLong(), 11);
+        press("🎉 1");
+        QCOMPARE(react.count(), 1);
+        QCOMPARE(react.at(0).at(1).toString(), "🎉");
+        // The reaction button opens the strip, whose choices join the children.
+        press("リアクション");
+        QVERIFY(view->isReactionsOpen("m11"));
+        QVERIFY2(names().contains("🔥") && names().contains("その他のリアクション…"),
+                 qPrintable(names().join(',')));
+        press("👀");
+        QCOMPARE(react.count(), 2);
+        QCOMPARE(react.at(1).at(1).toString(), "👀");
+        QVERIFY(!view->isReactionsOpen("m11"));
+        QCOMPARE(row->childCount(), 7);
+    }
+
+    void centredLabelsElideOnlyWhenShort_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("join") << "erin さんがグループに参加しました";
+        QTest::newRow("japanese") << "田中さんがグループから退出しました";
+        QTest::newRow("latin") << "alice renamed the group to Design";
+    }
+
+    // A row exactly wide enough shows the whole text, at every label size; one pixel less elides.
+    void centredLabelsElideOnlyWhenShort() {
+        QFETCH(QString, text);
+        const int chrome = 2 * 16 + 40; // the rules' margins and the gaps around the label
+        for (int pixels = 10; pixels <= 16; ++pixels) {
+            QFont font;
+            font.setPixelSize(pixels);
+            const int natural = qCeil(QFontMetricsF(font).horizontalAdvance(text));
+            const auto fits = CenteredLabelPainter::fit(text, font, natural + chrome);
+            QCOMPARE(fits.shown, text);
+            QCOMPARE(fits.width, natural);
+            QCOMPARE(CenteredLabelPainter::fit(text, font, natural + chrome + 300).shown, text);
+            const auto cut = CenteredLabelPainter::fit(text, font, natural + chrome - 1);
+            QVERIFY2(cut.shown.endsWith(QChar(0x2026)), qPrintable(cut.shown));
+            QVERIFY(QFontMetricsF(font).horizontalAdvance(cut.shown) <= cut.width);
+        }
     }
 
     void accessibleTreeNamesRows() {

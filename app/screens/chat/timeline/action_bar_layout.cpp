@@ -1,6 +1,6 @@
 #include "screens/chat/timeline/action_bar_layout.h"
 
-#include "screens/chat/timeline/timeline_palette.h"
+#include "theme/app_theme.h"
 
 #include <QPainter>
 
@@ -9,7 +9,7 @@ namespace velmio {
 namespace {
 
 const TimelinePalette& pal() {
-    return TimelinePalette::standard();
+    return appTheme().timeline;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "screens/chat/timeline/attachment_delete_dialog.h"
 
-#include "screens/chat/timeline/timeline_palette.h"
+#include "theme/app_theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,8 +23,7 @@ AttachmentDeleteDialog::AttachmentDeleteDialog(const QString& fileName, QWidget*
     }
     QPushButton* cancel = addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
     QPushButton* confirm = addButton(QStringLiteral("削除"), QMessageBox::DestructiveRole);
-    confirm->setStyleSheet(
-        QStringLiteral("color: %1;").arg(TimelinePalette::standard().danger.name()));
+    confirm->setStyleSheet(QStringLiteral("color: %1;").arg(appTheme().timeline.danger.name()));
     setDefaultButton(cancel);
     setEscapeButton(cancel);
     m_confirm = confirm;

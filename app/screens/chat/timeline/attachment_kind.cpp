@@ -1,5 +1,7 @@
 #include "screens/chat/timeline/attachment_kind.h"
 
+#include "theme/app_theme.h"
+
 #include <QStringList>
 
 namespace velmio {
@@ -74,28 +76,29 @@ AttachmentIcon attachmentIcon(AttachmentKind kind) {
     return {QStringLiteral("file"), QStringLiteral("□")};
 }
 
-AttachmentIconColors attachmentIconColors(AttachmentKind kind) {
+AttachmentTileColors attachmentIconColors(AttachmentKind kind) {
+    const AttachmentPalette& tiles = appTheme().attachments;
     switch (kind) {
     case AttachmentKind::Image:
-        return {QColor(0xFFECFDF5), QColor(0xFF059669)};
+        return tiles.image;
     case AttachmentKind::Video:
-        return {QColor(0xFFF5F3FF), QColor(0xFF7C3AED)};
+        return tiles.video;
     case AttachmentKind::Audio:
-        return {QColor(0xFFFDF4FF), QColor(0xFFC026D3)};
+        return tiles.audio;
     case AttachmentKind::Pdf:
-        return {QColor(0xFFFEF2F2), QColor(0xFFDC2626)};
+        return tiles.pdf;
     case AttachmentKind::Archive:
-        return {QColor(0xFFFEFCE8), QColor(0xFFCA8A04)};
+        return tiles.archive;
     case AttachmentKind::Spreadsheet:
-        return {QColor(0xFFF0FDF4), QColor(0xFF16A34A)};
+        return tiles.spreadsheet;
     case AttachmentKind::Text:
-        return {QColor(0xFFF1F5F9), QColor(0xFF475569)};
+        return tiles.text;
     case AttachmentKind::Code:
-        return {QColor(0xFFEFF6FF), QColor(0xFF2563EB)};
+        return tiles.code;
     case AttachmentKind::File:
         break;
     }
-    return {QColor(0xFFE3E8EA), QColor(0xFF5C6E72)};
+    return tiles.file;
 }
 
 QString attachmentKindName(AttachmentKind kind) {

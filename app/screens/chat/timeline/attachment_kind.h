@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/message_attachment.h"
+#include "theme/attachment_palette.h"
 
 #include <QColor>
 #include <QString>
@@ -23,12 +24,8 @@ struct AttachmentIcon {
 };
 AttachmentIcon attachmentIcon(AttachmentKind kind);
 
-// The tile's square background and the icon's colour.
-struct AttachmentIconColors {
-    QColor background;
-    QColor icon;
-};
-AttachmentIconColors attachmentIconColors(AttachmentKind kind);
+// The tile's square background and the icon's colour, from the theme.
+AttachmentTileColors attachmentIconColors(AttachmentKind kind);
 
 // The kind's name as the attachment viewer takes it ("image", "pdf", …).
 QString attachmentKindName(AttachmentKind kind);

@@ -1,24 +1,41 @@
 #include "screens/chat/timeline/centered_label_painter.h"
 
-#include "screens/chat/timeline/timeline_palette.h"
+#include "theme/app_theme.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 
 namespace velmio {
 
+namespace {
+
+constexpr int margin = 16; // between the rules and the row's edges
+
+} // namespace
+
+CenteredLabelPainter::Fit CenteredLabelPainter::fit(const QString& text, const QFont& font,
+                                                    int rowWidth) {
+    // Measured in fractions and rounded up: a width rounded down makes eliding cut a text that
+    // fits.
+    const QFontMetricsF metrics(font);
+    const int natural = qCeil(metrics.horizontalAdvance(text));
+    const int room = qMax(0, rowWidth - 2 * margin - 40);
+    if (natural <= room)
+        return {text, natural};
+    return {metrics.elidedText(text, Qt::ElideRight, room), room};
+}
+
 void CenteredLabelPainter::paint(QPainter& painter, const QRect& rect, const QString& text,
                                  const Style& style, bool focused) {
-    const auto& palette = TimelinePalette::standard();
+    const auto& palette = appTheme().timeline;
     painter.save();
     QFont font = painter.font();
     font.setPixelSize(palette.smallPixelSize + 1);
     font.setBold(style.label.has_value());
     painter.setFont(font);
     const QFontMetrics metrics(font);
-    const int margin = 16;
-    const int textWidth =
-        qMin(metrics.horizontalAdvance(text), qMax(0, rect.width() - 2 * margin - 40));
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, textWidth);
+    const auto [shown, textWidth] = fit(text, font, rect.width());
     QRect label(0, 0, textWidth + 16, metrics.height() + 4);
     label.moveCenter(rect.center());
     const int y = rect.center().y();

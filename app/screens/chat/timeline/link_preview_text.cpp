@@ -2,7 +2,7 @@
 
 #include "screens/chat/timeline/elided_lines.h"
 #include "screens/chat/timeline/message_row_layout.h"
-#include "screens/chat/timeline/timeline_palette.h"
+#include "theme/app_theme.h"
 
 #include <QFontMetrics>
 #include <QUrl>
@@ -17,7 +17,7 @@ QString linkPreviewSite(const LinkPreview& preview) {
 }
 
 LinkPreviewText linkPreviewText(const LinkPreview& preview, int maxCardWidth) {
-    const auto& palette = TimelinePalette::standard();
+    const auto& palette = appTheme().timeline;
     LinkPreviewText text;
     text.cardWidth = maxCardWidth;
     text.hasImage = preview.image && !preview.image->isEmpty();

@@ -1,11 +1,11 @@
 #include "screens/chat/timeline/markdown_style.h"
 
-#include "screens/chat/timeline/timeline_palette.h"
+#include "theme/app_theme.h"
 
 namespace velmio {
 
 MarkdownStyle MarkdownStyle::body() {
-    const auto& palette = TimelinePalette::standard();
+    const auto& palette = appTheme().timeline;
     MarkdownStyle style;
     style.pixelSize = palette.bodyPixelSize;
     style.codePixelSize = palette.codePixelSize;
@@ -18,7 +18,7 @@ MarkdownStyle MarkdownStyle::body() {
 }
 
 MarkdownStyle MarkdownStyle::quote() {
-    const auto& palette = TimelinePalette::standard();
+    const auto& palette = appTheme().timeline;
     MarkdownStyle style = body();
     style.pixelSize = palette.quotePixelSize;
     style.codePixelSize = palette.quotePixelSize;

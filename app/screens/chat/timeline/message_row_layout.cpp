@@ -5,18 +5,21 @@
 #include "screens/chat/timeline/link_preview_text.h"
 #include "screens/chat/timeline/markdown_document_builder.h"
 #include "screens/chat/timeline/message_row_painter.h"
-#include "screens/chat/timeline/timeline_palette.h"
+#include "theme/app_theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
+#include <QTextCursor>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace velmio {
 
 namespace {
 
 const TimelinePalette& pal() {
-    return TimelinePalette::standard();
+    return appTheme().timeline;
 }
 
 int lineHeight(int pixelSize, bool bold = false) {
@@ -39,6 +42,14 @@ MessageRowLayout::MessageRowLayout(TimelineRow row, TimelineContext context)
     }
     if (msg.quotedMessage && !msg.quotedMessage->body.value_or(QString()).trimmed().isEmpty())
         m_quote = MarkdownDocumentBuilder::build(*msg.quotedMessage->body, MarkdownStyle::quote());
+    if (m_quote)
+        m_textParts.push_back({PartKind::Quote});
+    if (m_body)
+        m_textParts.push_back({PartKind::Body});
+    for (int i = 0; i < msg.linkPreviews.size(); ++i) {
+        if (!previewText(i).isEmpty())
+            m_textParts.push_back({PartKind::Preview, i});
+    }
 }
 
 QString MessageRowLayout::copyText() {
@@ -255,12 +266,103 @@ void MessageRowLayout::invalidate() {
     m_partsWidth = -1;
 }
 
-QPoint MessageRowLayout::selectableOrigin(int width) {
-    for (const Part& part : partsAt(width)) {
-        if (part.kind == PartKind::Body)
-            return part.rect.topLeft();
+int MessageRowLayout::textPartOf(PartKind kind, int index) const {
+    for (size_t i = 0; i < m_textParts.size(); ++i) {
+        if (m_textParts[i].kind == kind && m_textParts[i].index == index)
+            return int(i);
     }
-    return {};
+    return -1;
+}
+
+QString MessageRowLayout::previewText(int index) const {
+    const LinkPreview& preview = message().linkPreviews.at(index);
+    QStringList lines{previewSite(index), preview.title.value_or(QString()).simplified(),
+                      preview.description.value_or(QString()).simplified()};
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QPoint MessageRowLayout::quoteTextOrigin(const QRect& box) {
+    return {box.left() + pal().barWidth + 10, box.top() + 8 + lineHeight(pal().smallPixelSize)};
+}
+
+QTextDocument* MessageRowLayout::textDocument(int part) const {
+    switch (m_textParts[size_t(part)].kind) {
+    case PartKind::Quote:
+        return m_quote.get();
+    case PartKind::Body:
+        return m_body.get();
+    default:
+        return nullptr;
+    }
+}
+
+int MessageRowLayout::textLength(int part) const {
+    if (QTextDocument* document = textDocument(part))
+        return document->characterCount() - 1;
+    return int(previewText(m_textParts[size_t(part)].index).size());
+}
+
+int MessageRowLayout::textPositionIn(int part, const QPoint& point, const QRect& box) const {
+    QTextDocument* document = textDocument(part);
+    if (!document) // a card goes whole: from its upper half on it is taken
+        return point.y() < box.center().y() ? 0 : textLength(part);
+    const QPoint origin =
+        m_textParts[size_t(part)].kind == PartKind::Quote ? quoteTextOrigin(box) : box.topLeft();
+    const int position = document->documentLayout()->hitTest(point - origin, Qt::FuzzyHit);
+    return qBound(0, position, textLength(part));
+}
+
+TextSpot MessageRowLayout::textSpotAt(const QPoint& point, int width) {
+    if (m_textParts.empty())
+        return {};
+    const auto& parts = partsAt(width);
+    for (int t = 0; t < int(m_textParts.size()); ++t) {
+        const auto it = std::find_if(parts.begin(), parts.end(), [&](const Part& part) {
+            return part.kind == m_textParts[size_t(t)].kind &&
+                   part.index == m_textParts[size_t(t)].index;
+        });
+        if (it == parts.end())
+            continue;
+        if (point.y() < it->rect.top())
+            return {t, 0};
+        if (point.y() <= it->rect.bottom())
+            return {t, textPositionIn(t, point, it->rect)};
+    }
+    return textEnd();
+}
+
+TextSpot MessageRowLayout::textEnd() {
+    if (m_textParts.empty())
+        return {};
+    const int last = int(m_textParts.size()) - 1;
+    return {last, textLength(last)};
+}
+
+QString MessageRowLayout::textBetween(TextSpot from, TextSpot to) {
+    if (to < from)
+        std::swap(from, to);
+    if (!from.isValid() || from == to || to.part >= int(m_textParts.size()))
+        return {};
+    QStringList pieces;
+    for (int t = from.part; t <= to.part; ++t) {
+        const int length = textLength(t);
+        const int start = qBound(0, t == from.part ? from.position : 0, length);
+        const int end = qBound(0, t == to.part ? to.position : length, length);
+        if (start >= end)
+            continue;
+        if (QTextDocument* document = textDocument(t)) {
+            QTextCursor cursor(document);
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            pieces << cursor.selectedText()
+                          .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+                          .replace(QChar::LineSeparator, QLatin1Char('\n'));
+        } else {
+            pieces << previewText(m_textParts[size_t(t)].index).mid(start, end - start);
+        }
+    }
+    return pieces.join(QLatin1Char('\n'));
 }
 
 TimelineHit MessageRowLayout::hitTest(const QPoint& point, int width) {

@@ -42,7 +42,9 @@ public:
     QString accessibleText() const override;
     QTextDocument* selectableDocument() override { return m_body.get(); }
     QString copyText() override;
-    QPoint selectableOrigin(int width) override;
+    TextSpot textSpotAt(const QPoint& point, int width) override;
+    TextSpot textEnd() override;
+    QString textBetween(TextSpot from, TextSpot to) override;
     QList<QUrl> imageUrls() const override;
     void releaseImages() override;
     void invalidate() override;
@@ -58,6 +60,12 @@ public:
     QUrl attachmentAddress(int index) const;
     QSize imageSize(int index, int maxWidth) const;
     QString previewSite(int index) const;
+    // The index in reading order of the text that a part shows (quote, body, link card), or -1.
+    int textPartOf(PartKind kind, int index = -1) const;
+    // A link card is selected whole: the text it gives then.
+    QString previewText(int index) const;
+    // Where the quote's document is drawn inside the quote's box.
+    static QPoint quoteTextOrigin(const QRect& box);
     // The author line's top and height and the column's left edge.
     static int columnLeft();
     static int authorLineHeight();
@@ -77,13 +85,22 @@ private:
     int layOutPoll(int x, int y, int width);
     int layOutChips(int x, int y, int width);
     void noteImage(const QUrl& url);
+    QTextDocument* textDocument(int part) const;
+    int textLength(int part) const;
+    int textPositionIn(int part, const QPoint& point, const QRect& box) const;
+
+    struct TextPart {
+        PartKind kind;
+        int index = -1;
+    };
 
     TimelineRow m_row;
     TimelineContext m_context;
     std::unique_ptr<QTextDocument> m_body;
     bool m_bodyElided = false; // the body is too long to show whole
     std::unique_ptr<QTextDocument> m_quote;
-    QHash<QUrl, QSize> m_imageSizes; // natural sizes, kept after the pixmaps are released
+    QHash<QUrl, QSize> m_imageSizes;   // natural sizes, kept after the pixmaps are released
+    std::vector<TextPart> m_textParts; // the selectable texts in reading order
     std::vector<Part> m_parts;
     int m_partsWidth = -1;
     int m_partsHeight = 0;

@@ -1,10 +1,10 @@
 #include "screens/chat/timeline/message_row_painter.h"
 
 #include "screens/chat/timeline/attachment_kind.h"
-#include "screens/chat/timeline/avatar_painter.h"
 #include "screens/chat/timeline/link_preview_text.h"
 #include "screens/chat/timeline/markdown_document_builder.h"
-#include "screens/chat/timeline/timeline_palette.h"
+#include "theme/app_theme.h"
+#include "widgets/user_avatar.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -16,7 +16,7 @@ namespace velmio {
 namespace {
 
 const TimelinePalette& pal() {
-    return TimelinePalette::standard();
+    return appTheme().timeline;
 }
 
 using Kind = MessageRowLayout::PartKind;
@@ -101,18 +101,19 @@ void MessageRowPainter::paintBackground() {
 void MessageRowPainter::paintAvatar() {
     const ChatMessage& message = m_layout.message();
     const TimelineContext& context = m_layout.context();
-    AvatarPainter avatar;
+    UserAvatar::Options avatar;
     avatar.name = m_layout.authorName();
     avatar.size = pal().avatarSize;
     avatar.online = message.userId >= 1 && context.online.contains(message.userId);
     avatar.away = avatar.online && context.away.contains(message.userId);
+    QPixmap picture;
     if (message.user && message.user->avatarUrl && !message.user->avatarUrl->isEmpty() &&
         context.images) {
         const QUrl url(*message.user->avatarUrl);
         context.images->request(url, false);
-        avatar.picture = context.images->pixmap(url);
+        picture = context.images->pixmap(url);
     }
-    avatar.paint(m_painter, QPointF(pal().rowPadding, pal().rowPadding));
+    UserAvatar::paint(m_painter, QPointF(pal().rowPadding, pal().rowPadding), avatar, picture);
 }
 
 void MessageRowPainter::paintAuthorLine() {
@@ -186,15 +187,15 @@ void MessageRowPainter::paintQuote(const QRect& box) {
                        Qt::AlignLeft | Qt::AlignVCenter,
                        quoted.user ? quoted.user->name : QString());
     if (QTextDocument* document = m_layout.quoteDocument())
-        paintDocument(document, QPoint(x, box.top() + 8 + lineH), false);
+        paintDocument(document, MessageRowLayout::quoteTextOrigin(box),
+                      m_layout.textPartOf(Kind::Quote));
 }
 
 void MessageRowPainter::paintBody(const QRect& box) {
-    paintDocument(m_layout.selectableDocument(), box.topLeft(), true);
+    paintDocument(m_layout.selectableDocument(), box.topLeft(), m_layout.textPartOf(Kind::Body));
 }
 
-void MessageRowPainter::paintDocument(QTextDocument* document, const QPoint& origin,
-                                      bool withSelection) {
+void MessageRowPainter::paintDocument(QTextDocument* document, const QPoint& origin, int textPart) {
     m_painter.save();
     m_painter.translate(origin);
     auto* layout = document->documentLayout();
@@ -219,11 +220,11 @@ void MessageRowPainter::paintDocument(QTextDocument* document, const QPoint& ori
     }
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, pal().text);
-    if (withSelection && m_state.hasSelection()) {
+    const int length = document->characterCount() - 1;
+    if (const auto range = m_state.selectionIn(textPart, length)) {
         QTextCursor cursor(document);
-        cursor.setPosition(qMin(m_state.selectionStart, document->characterCount() - 1));
-        cursor.setPosition(qMin(m_state.selectionEnd, document->characterCount() - 1),
-                           QTextCursor::KeepAnchor);
+        cursor.setPosition(qMin(range->first, length));
+        cursor.setPosition(qMin(range->second, length), QTextCursor::KeepAnchor);
         QTextCharFormat selected;
         selected.setBackground(pal().selection);
         context.selections.append({cursor, selected});
@@ -238,6 +239,10 @@ void MessageRowPainter::paintPreview(int index, const QRect& box) {
     paintBox(box, true);
     int y = box.top() + 8;
     const int x = box.left() + pal().barWidth + 10;
+    const int part = m_layout.textPartOf(Kind::Preview, index);
+    if (m_state.selectionIn(part, int(m_layout.previewText(index).size())))
+        m_painter.fillRect(QRect(x - 2, y - 2, text.textWidth + 4, text.height + 4),
+                           pal().selection);
     auto drawLines = [&](const QStringList& lines, const QFont& font, const QColor& colour) {
         m_painter.setFont(font);
         m_painter.setPen(colour);

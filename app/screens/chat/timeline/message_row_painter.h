@@ -17,7 +17,8 @@ private:
     void paintAuthorLine();
     void paintQuote(const QRect& box);
     void paintBody(const QRect& box);
-    void paintDocument(QTextDocument* document, const QPoint& origin, bool withSelection);
+    // `textPart`: the document's index among the row's texts, for its share of the selection.
+    void paintDocument(QTextDocument* document, const QPoint& origin, int textPart);
     void paintPreview(int index, const QRect& box);
     void paintAttachment(int index, const QRect& box);
     void paintImage(const QUrl& url, const QRect& box);

@@ -4,6 +4,8 @@
 #include "screens/chat/timeline/attachment_kind.h"
 #include "screens/chat/timeline/row_layout.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -29,18 +31,24 @@ QStringList linksOf(QTextDocument* document) {
 
 } // namespace
 
-RowActionMenu::RowActionMenu(const TimelineRow& row, RowLayout* layout, bool canCopy,
-                             QWidget* parent)
+RowActionMenu::RowActionMenu(const TimelineRow& row, RowLayout* layout, QWidget* parent)
     : QMenu(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("timelineRowMenu"));
     setAccessibleName(QStringLiteral("メッセージの操作"));
     addActionBar(row);
-    if (canCopy) {
-        addSeparator();
-        addAction(QStringLiteral("コピー"), this, [this] { Q_EMIT copyRequested(); });
-    }
     addContents(row, layout);
+}
+
+void RowActionMenu::addCopy(const QString& label, const QString& text) {
+    QAction* first = actions().value(0);
+    auto* copy = new QAction(label, this);
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this,
+            [text] { QGuiApplication::clipboard()->setText(text); });
+    insertAction(first, copy);
+    if (first)
+        insertSeparator(first);
 }
 
 void RowActionMenu::addHit(QMenu* menu, const QString& label, TimelineHit hit) {

@@ -15,11 +15,13 @@ class RowLayout;
 class RowActionMenu : public QMenu {
     Q_OBJECT
 public:
-    RowActionMenu(const TimelineRow& row, RowLayout* layout, bool canCopy, QWidget* parent);
+    RowActionMenu(const TimelineRow& row, RowLayout* layout, QWidget* parent);
+
+    // Puts a copy entry first: choosing it sets the clipboard to `text`.
+    void addCopy(const QString& label, const QString& text);
 
 Q_SIGNALS:
     void chosen(velmio::TimelineHit hit); // `row` is left for the view to fill in
-    void copyRequested();
 
 private:
     void addHit(QMenu* menu, const QString& label, TimelineHit hit);

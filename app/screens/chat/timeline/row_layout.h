@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/chat/timeline/row_paint_state.h"
+#include "screens/chat/timeline/text_spot.h"
 #include "screens/chat/timeline/timeline_hit.h"
 
 #include <QHash>
@@ -33,9 +34,16 @@ public:
     // What a screen reader says for the row.
     virtual QString accessibleText() const = 0;
 
-    // The selectable body and where it is drawn (none for rows without one).
+    // The body's document (none for rows without one).
     virtual QTextDocument* selectableDocument() { return nullptr; }
-    virtual QPoint selectableOrigin(int /*width*/) { return {}; }
+    // The text place nearest to `point` (relative to the row's top left, at `width`): a point
+    // above or below the text takes its start or end, so a drag beyond the row still selects.
+    // Invalid for rows without selectable text.
+    virtual TextSpot textSpotAt(const QPoint& /*point*/, int /*width*/) { return {}; }
+    // The end of the row's selectable text; its start is {0, 0}.
+    virtual TextSpot textEnd() { return {}; }
+    // The text between two places, in either order, its parts on lines of their own.
+    virtual QString textBetween(TextSpot /*from*/, TextSpot /*to*/) { return {}; }
     // What copying the whole row gives.
     virtual QString copyText();
 

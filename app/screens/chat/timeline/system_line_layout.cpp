@@ -1,7 +1,7 @@
 #include "screens/chat/timeline/system_line_layout.h"
 
 #include "screens/chat/timeline/centered_label_painter.h"
-#include "screens/chat/timeline/timeline_palette.h"
+#include "theme/app_theme.h"
 
 namespace velmio {
 
@@ -13,7 +13,7 @@ int SystemLineLayout::measure(int) {
 }
 
 void SystemLineLayout::paint(QPainter& painter, const QRect& rect, const RowPaintState& state) {
-    const auto& palette = TimelinePalette::standard();
+    const auto& palette = appTheme().timeline;
     CenteredLabelPainter::Style style;
     style.rule = palette.systemRule;
     style.text = palette.secondaryText;

@@ -1,5 +1,7 @@
 #include "screens/chat/timeline/timeline_row_accessible.h"
 
+#include "screens/chat/timeline/row_controls.h"
+#include "screens/chat/timeline/timeline_control_accessible.h"
 #include "screens/chat/timeline/timeline_view.h"
 
 #include <QWidget>
@@ -10,6 +12,57 @@ namespace velmio {
 TimelineRowAccessible::TimelineRowAccessible(TimelineView* view, QString key)
     : m_view(view)
     , m_key(std::move(key)) {}
+
+TimelineRowAccessible::~TimelineRowAccessible() {
+    for (QAccessible::Id id : std::as_const(m_controls))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+int TimelineRowAccessible::childCount() const {
+    return m_view ? int(rowControls(*m_view, index()).size()) : 0;
+}
+
+QAccessibleInterface* TimelineRowAccessible::child(int i) const {
+    if (!m_view)
+        return nullptr;
+    const QList<RowControl> controls = rowControls(*m_view, index());
+    if (i < 0 || i >= controls.size())
+        return nullptr;
+    const TimelineHit& hit = controls.at(i).hit;
+    const std::pair<int, int> id{int(hit.kind), hit.index};
+    if (const auto it = m_controls.constFind(id); it != m_controls.cend()) {
+        if (QAccessibleInterface* existing = QAccessible::accessibleInterface(*it))
+            return existing;
+    }
+    auto* control = new TimelineControlAccessible(m_view, m_key, hit);
+    m_controls.insert(id, QAccessible::registerAccessibleInterface(control));
+    return control;
+}
+
+int TimelineRowAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    const auto* control = dynamic_cast<const TimelineControlAccessible*>(child);
+    if (!control || !m_view)
+        return -1;
+    const QList<RowControl> controls = rowControls(*m_view, index());
+    for (int i = 0; i < controls.size(); ++i) {
+        if (controls.at(i).hit.kind == control->hit().kind &&
+            controls.at(i).hit.index == control->hit().index)
+            return i;
+    }
+    return -1;
+}
+
+QAccessibleInterface* TimelineRowAccessible::childAt(int x, int y) const {
+    if (!m_view)
+        return nullptr;
+    const QPoint point = m_view->viewport()->mapFromGlobal(QPoint(x, y));
+    const QList<RowControl> controls = rowControls(*m_view, index());
+    for (int i = 0; i < controls.size(); ++i) {
+        if (controls.at(i).rect.contains(point))
+            return child(i);
+    }
+    return nullptr;
+}
 
 int TimelineRowAccessible::index() const {
     return m_view ? m_view->indexOf(m_key) : -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessibleInterface>
+#include <QHash>
 #include <QPointer>
 
 namespace velmio {
@@ -8,10 +9,12 @@ namespace velmio {
 class TimelineView;
 
 // One row of the timeline for screen readers: a list item named by the row's text, whose
-// actions are a press (select the row) and its menu.
+// actions are a press (select the row) and its menu, and whose children are the row's buttons
+// and reaction chips (TimelineControlAccessible).
 class TimelineRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     TimelineRowAccessible(TimelineView* view, QString key);
+    ~TimelineRowAccessible() override;
 
     const QString& key() const { return m_key; }
 
@@ -19,10 +22,10 @@ public:
     QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* child(int index) const override;
+    int childCount() const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
@@ -39,6 +42,8 @@ private:
 
     QPointer<TimelineView> m_view;
     QString m_key;
+    // The controls' interfaces, by control kind and index, made on first use.
+    mutable QHash<std::pair<int, int>, QAccessible::Id> m_controls;
 };
 
 } // namespace velmio

@@ -4,8 +4,8 @@
 #include "screens/chat/timeline/message_row_layout.h"
 #include "screens/chat/timeline/system_line_layout.h"
 #include "screens/chat/timeline/timeline_accessible.h"
-#include "screens/chat/timeline/timeline_palette.h"
 #include "screens/chat/timeline/unread_divider_layout.h"
+#include "theme/app_theme.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -363,7 +363,7 @@ QRect TimelineView::barRect(int index) const {
 
 void TimelineView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
-    const auto& palette = TimelinePalette::standard();
+    const auto& palette = appTheme().timeline;
     painter.fillRect(viewport()->rect(), palette.rowBackground);
     if (m_entries.empty())
         return;
@@ -381,8 +381,8 @@ void TimelineView::paintEvent(QPaintEvent*) {
         state.focused = hasFocus() && m_focusKey == key;
         state.highlighted = entry.row.highlighted;
         if (m_selectionKey == key) {
-            state.selectionStart = qMin(m_selectionAnchor, m_selectionPosition);
-            state.selectionEnd = qMax(m_selectionAnchor, m_selectionPosition);
+            state.selectionStart = std::min(m_selectionAnchor, m_selectionPosition);
+            state.selectionEnd = std::max(m_selectionAnchor, m_selectionPosition);
         }
         layout->paint(painter, rowRect(i), state);
         if (!layout->imageUrls().isEmpty())

@@ -52,6 +52,8 @@ public:
     // The row's rectangle in viewport coordinates (its current or estimated height).
     QRect rowRect(int index) const;
     bool isRowVisible(const QString& key) const;
+    // The row's rectangle cut at the viewport's top, so that its action bar stays in view.
+    QRect barRect(int index) const;
     bool isAtBottom() const { return m_atBottom; }
 
     void scrollToBottom();
@@ -66,6 +68,8 @@ public:
     bool isReactionsOpen(const QString& key) const { return m_reactionsOpen.contains(key); }
     bool isSelected(const QString& key) const { return m_selected.contains(key); }
     QString selectedText() const;
+    // Selects all text of the row (Ctrl+A on the current row).
+    void selectRowText(int index);
     QString hoveredKey() const { return m_hoverKey; }
     // Opens the row's menu (the action bar's labels and the row's contents) under the row.
     void showRowMenu(int index) { openRowMenu(index, QPoint()); }
@@ -119,9 +123,8 @@ private:
     void releaseFarImages(qint64 top);
     void onImageChanged(const QUrl& url);
     bool showsActionBar(const QString& key) const;
-    // The row's rectangle cut at the viewport's top, so that its action bar stays in view.
-    QRect barRect(int index) const;
     void openRowMenu(int index, const QPoint& globalPos);
+    TextSpot textSpotAt(int index, const QPoint& point) const;
     void confirmAttachmentDeletion(qint64 messageId, const MessageAttachment& attachment);
     void moveCurrent(int index, bool reveal = true);
     void setHover(const QString& key);
@@ -149,10 +152,12 @@ private:
     QSet<QString> m_withImages;                    // rows whose pictures were asked for
     mutable QMultiHash<QUrl, QString> m_imageRows; // picture → rows that show it (may be stale)
 
-    QString m_selectionKey; // text selection inside one row's body
-    int m_selectionAnchor = -1;
-    int m_selectionPosition = -1;
+    QString m_selectionKey; // text selection inside one row, across its texts
+    TextSpot m_selectionAnchor;
+    TextSpot m_selectionPosition;
     bool m_selecting = false;
+    bool m_dragged = false; // the pointer moved past the drag distance since the press
+    QPoint m_pressPoint;
     TimelineHit m_pressHit;
 };
 

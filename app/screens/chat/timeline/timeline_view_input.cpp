@@ -9,6 +9,7 @@
 #include "screens/chat/timeline/timeline_accessible.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -152,17 +153,14 @@ void TimelineView::setHover(const QString& key) {
 void TimelineView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     const TimelineHit hit = hitAt(point);
-    if (m_selecting) {
-        const int index = indexOf(m_selectionKey);
-        if (index >= 0) {
-            RowLayout* layout = layoutAt(index);
-            const QRect rect = rowRect(index);
-            const QPointF inDoc = point - rect.topLeft() - layout->selectableOrigin(rect.width());
-            if (QTextDocument* document = layout->selectableDocument()) {
-                const int position = document->documentLayout()->hitTest(inDoc, Qt::FuzzyHit);
-                if (position >= 0)
-                    m_selectionPosition = position;
-            }
+    // A pointer that trembles on a link or a chip still taps it: selecting starts past the
+    // platform's drag distance.
+    if (m_selecting && !m_dragged)
+        m_dragged = (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance();
+    if (m_selecting && m_dragged) {
+        const TextSpot spot = textSpotAt(indexOf(m_selectionKey), point);
+        if (spot.isValid()) {
+            m_selectionPosition = spot;
             viewport()->update();
         }
     }
@@ -182,15 +180,41 @@ void TimelineView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    m_pressHit = hitAt(event->position().toPoint());
+    m_pressPoint = event->position().toPoint();
+    m_dragged = false;
+    m_pressHit = hitAt(m_pressPoint);
     if (m_pressHit.row >= 0)
         moveCurrent(m_pressHit.row, false);
     m_selectionKey.clear();
-    if (m_pressHit.kind == TimelineHit::Kind::BodyText) {
+    // Any press in a row's text may start a drag selection; a press that does not move stays a
+    // tap on what lies under it.
+    const TextSpot spot = textSpotAt(m_pressHit.row, event->position().toPoint());
+    if (spot.isValid() && m_pressHit.kind != TimelineHit::Kind::Action &&
+        m_pressHit.kind != TimelineHit::Kind::QuickReaction &&
+        m_pressHit.kind != TimelineHit::Kind::AddReaction) {
         m_selectionKey = rowAt(m_pressHit.row).key();
-        m_selectionAnchor = m_selectionPosition = m_pressHit.textPosition;
+        m_selectionAnchor = m_selectionPosition = spot;
         m_selecting = true;
     }
+    viewport()->update();
+}
+
+TextSpot TimelineView::textSpotAt(int index, const QPoint& point) const {
+    if (index < 0 || index >= rowCount())
+        return {};
+    const QRect rect = rowRect(index);
+    return layoutAt(index)->textSpotAt(point - rect.topLeft(), rect.width());
+}
+
+void TimelineView::selectRowText(int index) {
+    if (index < 0 || index >= rowCount())
+        return;
+    const TextSpot end = layoutAt(index)->textEnd();
+    if (!end.isValid())
+        return;
+    m_selectionKey = rowAt(index).key();
+    m_selectionAnchor = TextSpot{0, 0};
+    m_selectionPosition = end;
     viewport()->update();
 }
 
@@ -238,16 +262,7 @@ QString TimelineView::selectedText() const {
     const int index = indexOf(m_selectionKey);
     if (index < 0 || m_selectionAnchor == m_selectionPosition)
         return {};
-    QTextDocument* document = layoutAt(index)->selectableDocument();
-    if (!document)
-        return {};
-    QTextCursor cursor(document);
-    const int end = document->characterCount() - 1;
-    cursor.setPosition(qBound(0, m_selectionAnchor, end));
-    cursor.setPosition(qBound(0, m_selectionPosition, end), QTextCursor::KeepAnchor);
-    return cursor.selectedText()
-        .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
-        .replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return layoutAt(index)->textBetween(m_selectionAnchor, m_selectionPosition);
 }
 
 void TimelineView::setCurrentRow(int index) {
@@ -294,6 +309,10 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
         }
         return index;
     };
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectRowText(current);
+        return;
+    }
     if (event->matches(QKeySequence::Copy)) {
         QString text = selectedText();
         if (text.isEmpty() && current >= 0) {
@@ -367,13 +386,18 @@ void TimelineView::openRowMenu(int index, const QPoint& globalPos) {
         globalPos.isNull()
             ? viewport()->mapToGlobal(QPoint(rect.left() + 56, qMax(0, rect.top()) + 20))
             : globalPos;
-    auto* menu = new RowActionMenu(rowAt(index), layoutAt(index), !selectedText().isEmpty(), this);
+    // A selection copies only from its own row's menu; elsewhere the menu copies the whole text.
+    const QString selection = m_selectionKey == rowAt(index).key() ? selectedText() : QString();
+    const QString whole = selection.isEmpty() ? layoutAt(index)->copyText() : QString();
+    auto* menu = new RowActionMenu(rowAt(index), layoutAt(index), this);
+    if (!selection.isEmpty())
+        menu->addCopy(QStringLiteral("コピー"), selection);
+    else if (!whole.trimmed().isEmpty())
+        menu->addCopy(QStringLiteral("テキストをコピー"), whole);
     connect(menu, &RowActionMenu::chosen, this, [this, index](TimelineHit hit) {
         hit.row = index;
         activate(hit);
     });
-    connect(menu, &RowActionMenu::copyRequested, this,
-            [this] { QGuiApplication::clipboard()->setText(selectedText()); });
     menu->popup(at);
 }
 

@@ -1,7 +1,7 @@
 #include "screens/chat/timeline/unread_divider_layout.h"
 
 #include "screens/chat/timeline/centered_label_painter.h"
-#include "screens/chat/timeline/timeline_palette.h"
+#include "theme/app_theme.h"
 
 namespace velmio {
 
@@ -14,7 +14,7 @@ QString UnreadDividerLayout::accessibleText() const {
 }
 
 void UnreadDividerLayout::paint(QPainter& painter, const QRect& rect, const RowPaintState& state) {
-    const auto& palette = TimelinePalette::standard();
+    const auto& palette = appTheme().timeline;
     CenteredLabelPainter::Style style;
     style.rule = palette.accent;
     style.text = Qt::white;
