@@ -6,6 +6,7 @@
 #include "screens/no_tenant_screen.h"
 #include "screens/placeholder_screen.h"
 #include "screens/tenant_select/tenant_select_screen.h"
+#include "screens/version/version_check_screen.h"
 #include "shell/adaptive_home_shell.h"
 #include "shell/home_shell.h"
 #include "shell/home_shell_desktop.h"
@@ -38,7 +39,7 @@ QWidget* shellPage(ProviderContainer& container, AppRouter* router, const RouteM
     case RouteId::Settings:
         return new PlaceholderScreen(QStringLiteral("通知設定"), parent);
     case RouteId::Version:
-        return new PlaceholderScreen(QStringLiteral("バージョン確認"), parent);
+        return new VersionCheckScreen(container, parent);
     default:
         return nullptr;
     }

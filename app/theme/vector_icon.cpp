@@ -126,6 +126,11 @@ void strokeIcon(QPainter& p, VectorIcon icon) {
         path.lineTo(5, 16);
         path.closeSubpath();
         break;
+    case VectorIcon::Check:
+        path.moveTo(5, 12.5);
+        path.lineTo(10, 17.5);
+        path.lineTo(19, 7);
+        break;
     case VectorIcon::DragHandle:
     case VectorIcon::Star:
     case VectorIcon::Dot:

@@ -24,6 +24,7 @@ enum class VectorIcon {
     Star,
     Chat,
     Dot,
+    Check,
 };
 
 // Draws `icon` into `bounds` (a square works best) in `color`.

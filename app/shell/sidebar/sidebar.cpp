@@ -7,6 +7,7 @@
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "providers/tenant_data_providers.h"
+#include "providers/update_providers.h"
 #include "routing/app_router.h"
 #include "screens/login/sign_out_to_login.h"
 #include "services/api/mobile_api_service.h"
@@ -30,6 +31,7 @@ struct Sidebar::Sources {
     Watched<decltype(dmListProvider)::EntryType> dms;
     Watched<decltype(onlineUsersProvider)::EntryType> online;
     Watched<decltype(awayUsersProvider)::EntryType> away;
+    Watched<decltype(hasUpdateProvider)::EntryType> hasUpdate;
 };
 
 Sidebar::Sidebar(ProviderContainer& container, AppRouter* router, QWidget* parent)
@@ -60,15 +62,16 @@ Sidebar::Sidebar(ProviderContainer& container, AppRouter* router, QWidget* paren
 Sidebar::~Sidebar() = default;
 
 void Sidebar::watchSources() {
-    m_sources.reset(new Sources{m_container.watch(currentTenantCodeProvider),
-                                m_container.watch(roomsProvider), m_container.watch(dmListProvider),
-                                m_container.watch(onlineUsersProvider),
-                                m_container.watch(awayUsersProvider)});
+    m_sources.reset(
+        new Sources{m_container.watch(currentTenantCodeProvider), m_container.watch(roomsProvider),
+                    m_container.watch(dmListProvider), m_container.watch(onlineUsersProvider),
+                    m_container.watch(awayUsersProvider), m_container.watch(hasUpdateProvider)});
     m_sources->tenantCode.onChange(this, [this] { refresh(); });
     m_sources->rooms.onChange(this, [this] { refresh(); });
     m_sources->dms.onChange(this, [this] { refresh(); });
     m_sources->online.onChange(this, [this] { refresh(); });
     m_sources->away.onChange(this, [this] { refresh(); });
+    m_sources->hasUpdate.onChange(this, [this] { refresh(); });
     connect(&m_container.read(authStateProvider), &AuthStateNotifier::changed, this,
             &Sidebar::refresh);
     if (m_router)
@@ -88,6 +91,7 @@ void Sidebar::refresh() {
     state.online = m_sources->online.value().valueOr({});
     state.away = m_sources->away.value().valueOr({});
     state.version = currentVersionCache();
+    state.hasUpdate = m_sources->hasUpdate.value();
     m_view->setState(state);
 }
 

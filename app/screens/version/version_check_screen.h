@@ -1,0 +1,81 @@
+#pragma once
+
+#include "models/app_versions.h"
+
+#include <QCoroTask>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace velmio {
+
+class IconView;
+class ProviderContainer;
+
+// "/version": this program's version against the one the server announces, a way to check
+// again, and the update when one is available. The session holds the announced versions;
+// a refresh fetches the account and hands it to the session, so the sidebar's dot follows.
+class VersionCheckScreen : public QWidget {
+    Q_OBJECT
+public:
+    // Starts the update to `latest` from `downloadUrl`.
+    using UpdateStarter =
+        std::function<void(QWidget* screen, const QUrl& downloadUrl, const QString& latest)>;
+
+    explicit VersionCheckScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+    // Replaces what "今すぐアップデート" does (tests; the self-updater once it is there).
+    void setUpdateStarter(UpdateStarter starter) { m_startUpdate = std::move(starter); }
+
+    bool isChecking() const { return m_checking; }
+    // Fetches the account again; a second call while one runs does nothing.
+    void refresh();
+
+Q_SIGNALS:
+    void refreshFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildCard();
+    QLabel* addRow(QBoxLayout* layout, const QString& name, const QString& objectName);
+    QFrame* buildUpdateBox();
+    QFrame* buildUpToDateBox();
+    QWidget* buildFooter();
+    QCoro::Task<> runRefresh();
+    void render();
+    std::optional<AppVersionInfo> announced() const;
+
+    ProviderContainer& m_container;
+    std::optional<QString> m_current;
+    bool m_checking = false;
+    bool m_refreshedOnce = false;
+    QString m_error;
+    UpdateStarter m_startUpdate;
+
+    IconView* m_updateIcon = nullptr;
+    IconView* m_upToDateIcon = nullptr;
+    QLabel* m_currentValue = nullptr;
+    QLabel* m_latestValue = nullptr;
+    QWidget* m_minimumRow = nullptr;
+    QLabel* m_minimumValue = nullptr;
+    QLabel* m_errorLine = nullptr;
+    QFrame* m_updateBox = nullptr;
+    QLabel* m_updateText = nullptr;
+    QPushButton* m_updateButton = nullptr;
+    QPushButton* m_notesButton = nullptr;
+    QFrame* m_upToDateBox = nullptr;
+    QPushButton* m_refreshButton = nullptr;
+    QProgressBar* m_spinner = nullptr;
+};
+
+} // namespace velmio
