@@ -2,6 +2,7 @@
 
 #include "container/provider_container.h"
 #include "core/log.h"
+#include "providers/auth_state_notifier.h"
 #include "providers/host_channels.h"
 #include "providers/idle_providers.h"
 #include "providers/media_providers.h"
@@ -19,6 +20,9 @@
 #include "services/notifications/push_service.h"
 #include "services/presence/presence_reporter.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmio {
@@ -43,16 +47,60 @@ VelmioApp::VelmioApp(ProviderContainer& container, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     wireCallbacks();
-    // The live data, and with it the launcher badge, run for as long as the program does.
-    m_container.read(liveSyncProvider);
+    startAfterFirstPaint();
     // The idle detector lives as long as the root and sees every pointer and key event
     // of the program (it never swallows one).
     m_container.read(idleDetectorProvider).detector()->watchInput(QCoreApplication::instance());
-    if (m_router->location().isEmpty())
-        m_router->go(QStringLiteral("/"));
+    openFirstScreen();
 }
 
 VelmioApp::~VelmioApp() = default;
+
+void VelmioApp::startAfterFirstPaint() {
+    // The live data (the realtime connection and its lists) are not needed for the first
+    // screen: they start once it has painted, or after a bound when nothing paints (a root
+    // that is never shown). A screen that needs them earlier creates them itself.
+    QCoreApplication::instance()->installEventFilter(this);
+    QTimer::singleShot(liveDataBound, this, &VelmioApp::startLiveData);
+}
+
+bool VelmioApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && !m_liveDataStarted) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* screen = m_view->currentScreen();
+        if (widget && screen && (widget == screen || screen->isAncestorOf(widget))) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // After this paint has reached the screen, not inside it.
+            QTimer::singleShot(0, this, &VelmioApp::startLiveData);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VelmioApp::startLiveData() {
+    if (m_liveDataStarted)
+        return;
+    m_liveDataStarted = true;
+    QCoreApplication::instance()->removeEventFilter(this);
+    // The live data, and with it the launcher badge, run for as long as the program does.
+    m_container.read(liveSyncProvider);
+}
+
+void VelmioApp::openFirstScreen() {
+    if (!m_router->location().isEmpty())
+        return;
+    if (!m_container.read(authStateProvider).state().isLoading()) {
+        m_router->go(QStringLiteral("/"));
+        return;
+    }
+    // The session's first answer (the stored token read) makes the router open the first
+    // screen, so that it is built once, for that answer. Should the answer be slow (a
+    // keyring waiting on its unlock prompt, a slow server), the start screen shows anyway.
+    QTimer::singleShot(firstScreenGrace, this, [this] {
+        if (m_router && m_router->location().isEmpty())
+            m_router->go(QStringLiteral("/"));
+    });
+}
 
 void VelmioApp::navigateFromTap(const QString& location) {
     // A tap names a place the user did not type: one that opens nothing leaves the

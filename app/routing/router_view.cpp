@@ -19,8 +19,12 @@ RouterView::RouterView(AppRouter* router, Factory factory, QWidget* parent)
 }
 
 void RouterView::replaceScreen(QWidget* screen) {
-    if (m_screen)
+    // The old screen leaves the layout at once, so that the new one is laid out alone.
+    if (m_screen) {
+        m_screen->hide();
+        layout()->removeWidget(m_screen);
         m_screen->deleteLater();
+    }
     m_screen = screen;
     if (screen) {
         layout()->addWidget(screen);
@@ -29,7 +33,8 @@ void RouterView::replaceScreen(QWidget* screen) {
 }
 
 void RouterView::sync() {
-    if (!m_router)
+    // Before the router's first place there is nothing to build.
+    if (!m_router || m_router->location().isEmpty())
         return;
     const auto& match = m_router->match();
     const bool inShell = match ? match->inShell() : m_router->errorInShell();

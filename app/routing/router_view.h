@@ -14,7 +14,8 @@ class ShellFrame;
 
 // Shows what the router's location opens: a top-level screen, or the shell with
 // its page. A page is rebuilt only when its key changes. A place that opens nothing
-// shows the error screen, inside the shell when the session may use it.
+// shows the error screen, inside the shell when the session may use it. Until the
+// router has a place it shows nothing.
 class RouterView : public QWidget {
     Q_OBJECT
 public:

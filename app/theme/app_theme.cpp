@@ -155,7 +155,10 @@ void applyAppTheme(QApplication& application, const AppTheme& theme) {
     application.setPalette(theme.palette());
     application.setStyleSheet(theme.styleSheet());
     // From the platform's own font, so that a second call does not scale twice.
-    application.setFont(scaled(QFontDatabase::systemFont(QFontDatabase::GeneralFont), textScale));
+    QFont font = scaled(QFontDatabase::systemFont(QFontDatabase::GeneralFont), textScale);
+    if (!theme.fontFamilies.isEmpty())
+        font.setFamilies(theme.fontFamilies);
+    application.setFont(font);
 }
 
 } // namespace velmio

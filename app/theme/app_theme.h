@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 
@@ -82,6 +83,12 @@ struct AppTheme {
     int rowHeight = 32;
     int iconSize = 16;
 
+    // The interface face and its fallbacks, in order: the Japanese face (it covers Latin
+    // too), then the emoji face. Naming them lets every script find its face at once
+    // instead of walking the system's fallback chain for each size and weight.
+    QStringList fontFamilies{QStringLiteral("Noto Sans CJK JP"),
+                             QStringLiteral("Noto Color Emoji")};
+
     QPalette palette() const;
     // The application's style sheet.
     QString styleSheet() const;
@@ -110,8 +117,8 @@ inline constexpr int sidebarWidth = 260;
 // The application font scaled for text of the given nominal point size.
 QFont scaledFont(qreal nominalPoints, QFont::Weight weight = QFont::Normal);
 
-// Applies palette, style sheet and the text scale to the whole application. Applying
-// it again does not compound the scale.
+// Applies palette, style sheet, the font faces and the text scale to the whole
+// application. Applying it again does not compound the scale.
 void applyAppTheme(QApplication& application, const AppTheme& theme);
 
 } // namespace velmio

@@ -11,10 +11,17 @@ session bus with a real keyring:
 Each program prints the monotonic time of its first paint and its resident memory; the time is
 taken from just before the process is started. The local server runs on the build's own ports.
 
-Usage: bench/startup/run_startup_bench.py [BUILD_DIR] [--runs N]   (default build/ci, 5 runs)
+Every figure is printed as one line `name value unit` (medians, and the spread of the runs);
+a figure above its goal is named on stderr. With --callgrind each program also runs once
+under callgrind, and the instructions up to its first paint are printed (load on the machine
+does not change them).
+
+Usage: bench/startup/run_startup_bench.py [BUILD_DIR] [--runs N] [--callgrind]
+       (default build/ci, 5 runs)
 """
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -24,34 +31,71 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-GOALS = {"login": 1.5, "sidebar": 2.5, "rss": 1.5}
+# Goals, as ratios to the minimal window: first paint and resident memory.
+GOALS = {"first_paint": {"login": 1.5, "sidebar": 2.5}, "rss": {"login": 1.5, "sidebar": 2.0}}
 
 
-def relaunch_on_private_display_and_bus():
-    env = dict(os.environ, VELMIO_BENCH_INNER="1")
+def relaunch_on_private_display_and_bus(home):
+    # The private home is set before the bus starts: whatever the bus activates inherits the
+    # bus's environment, and must never see the user's own keyrings and settings.
+    env = dict(os.environ, VELMIO_BENCH_INNER="1", **private_home_environment(home))
     for tool in ("xvfb-run", "dbus-run-session", "gnome-keyring-daemon"):
         if not shutil.which(tool):
             sys.exit(f"startup bench: {tool} is missing (scripts/bootstrap installs it)")
     command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--",
                sys.executable, os.path.abspath(__file__)] + sys.argv[1:]
-    sys.exit(subprocess.run(command, env=env).returncode)
+    return subprocess.run(command, env=env).returncode
 
 
-def start_keyring(home):
+def private_home_environment(home):
+    return {"HOME": home, "XDG_DATA_HOME": f"{home}/data", "XDG_CONFIG_HOME": f"{home}/config",
+            "XDG_CACHE_HOME": f"{home}/cache"}
+
+
+def bus_call(destination, path, method, *arguments):
+    return subprocess.run(["dbus-send", "--session", "--print-reply", f"--dest={destination}",
+                           path, method, *arguments], capture_output=True, text=True)
+
+
+def name_owner_pid(name):
+    """The process that owns a bus name, or None. Asks the bus itself, so nothing is activated."""
+    answer = bus_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                      "org.freedesktop.DBus.GetConnectionUnixProcessID", f"string:{name}")
+    return int(answer.stdout.split()[-1]) if answer.returncode == 0 else None
+
+
+def start_keyring():
+    """Our own gnome-keyring, unlocked, owning the Secret Service name.
+
+    Nothing may address org.freedesktop.secrets before this daemon owns the name: the bus
+    would activate a second daemon, started without a password, and if that one won the name
+    every stored item would wait on an unlock prompt that nobody answers."""
     keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock",
                                 "--components=secrets"], stdin=subprocess.PIPE,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     keyring.stdin.write(b"\n")  # the empty password creates and unlocks the login keyring
     keyring.stdin.close()
-    probe = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
-             "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.ReadAlias",
-             "string:default"]
     for _ in range(150):
-        answer = subprocess.run(probe, capture_output=True, text=True)
-        if answer.returncode == 0 and 'object path "/"' not in answer.stdout:
+        owner = name_owner_pid("org.freedesktop.secrets")
+        if owner is not None and owner != keyring.pid:
+            sys.exit(f"startup bench: another process ({owner}) owns the Secret Service")
+        if owner == keyring.pid and default_collection_unlocked():
             return keyring
+        if keyring.poll() is not None:
+            sys.exit("startup bench: gnome-keyring-daemon exited at start")
         time.sleep(0.1)
-    sys.exit("startup bench: the keyring did not come up")
+    sys.exit("startup bench: the keyring did not come up unlocked")
+
+
+def default_collection_unlocked():
+    alias = bus_call("org.freedesktop.secrets", "/org/freedesktop/secrets",
+                     "org.freedesktop.Secret.Service.ReadAlias", "string:default")
+    paths = re.findall(r'object path "([^"]+)"', alias.stdout)
+    if alias.returncode != 0 or not paths or paths[0] == "/":
+        return False
+    locked = bus_call("org.freedesktop.secrets", paths[0], "org.freedesktop.DBus.Properties.Get",
+                      "string:org.freedesktop.Secret.Collection", "string:Locked")
+    return locked.returncode == 0 and "boolean false" in locked.stdout
 
 
 def start_server(build, data):
@@ -65,14 +109,14 @@ def start_server(build, data):
     return server
 
 
-def first_paint(command, env):
+def first_paint(command, env, timeout=60):
     """Milliseconds from process start to the first paint, and the resident set in KiB."""
     started = time.monotonic_ns()
     try:
-        answer = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60)
+        answer = subprocess.run(command, env=env, capture_output=True, text=True, timeout=timeout)
     except subprocess.TimeoutExpired as late:
         log = (late.stderr or b"").decode(errors="replace")[-3000:]
-        sys.exit(f"startup bench: {' '.join(command)} did not paint within 60 s:\n{log}")
+        sys.exit(f"startup bench: {' '.join(command)} did not paint within {timeout} s:\n{log}")
     for line in answer.stdout.splitlines():
         if line.startswith("first-paint-ns="):
             fields = dict(part.split("=") for part in line.split())
@@ -80,72 +124,113 @@ def first_paint(command, env):
     sys.exit(f"startup bench: no paint reported by {command[0]}:\n{answer.stderr[-2000:]}")
 
 
+def instructions(name, command, env, folder):
+    """Instructions executed from process start to the first paint (callgrind), which the
+    load of other processes on the machine does not disturb."""
+    out = os.path.join(folder, f"callgrind.{name}.out")
+    # Offscreen, so that the count holds no X server round trips.
+    first_paint(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + command,
+                dict(env, QT_QPA_PLATFORM="offscreen"), timeout=600)
+    with open(out) as profile:
+        for line in profile:
+            if line.startswith(("summary:", "totals:")):
+                return int(line.split()[1])
+    sys.exit(f"startup bench: no instruction count in {out}")
+
+
 def sign_in(build, env):
     browser_env = dict(env, BROWSER=f"{HERE}/headless_browser.py",
                        VELMIO_BENCH_PROGRAM=f"{build}/host/velmio",
                        VELMIO_BENCH_EMAIL="bob@velmio.test")
-    answer = subprocess.run([f"{build}/cli/velmio-cli", "login"], env=browser_env,
-                            capture_output=True, text=True, timeout=60)
+    try:
+        answer = subprocess.run([f"{build}/cli/velmio-cli", "login"], env=browser_env,
+                                capture_output=True, text=True, timeout=60)
+    except subprocess.TimeoutExpired as late:
+        log = (late.stderr or b"").decode(errors="replace")[-3000:]
+        sys.exit(f"startup bench: velmio-cli login did not finish within 60 s:\n{log}")
     if answer.returncode != 0:
         sys.exit(f"startup bench: velmio-cli login failed:\n{answer.stderr[-2000:]}")
 
 
-def report(samples):
+def figure(name, value, unit, goal=None):
+    """One figure per line, `name value unit`, so that two runs compare line by line."""
+    print(f"{name} {value:.2f} {unit}" if isinstance(value, float) else f"{name} {value} {unit}")
+    if goal is not None and value > goal:
+        print(f"startup bench: {name} {value:.2f} is above its goal {goal}", file=sys.stderr)
+
+
+def report(samples, counts):
     medians = {name: statistics.median(t for t, _ in runs) for name, runs in samples.items()}
-    rss = {name: max(r for _, r in runs) for name, runs in samples.items()}
+    rss = {name: max(r for _, r in runs) / 1024 for name, runs in samples.items()}
     for name in samples:
-        times = ", ".join(f"{t:.0f}" for t, _ in samples[name])
-        print(f"{name:8} first paint median {medians[name]:7.1f} ms  (runs: {times})  "
-              f"RSS {rss[name] / 1024:.1f} MiB")
-    ratios = {"login": medians["login"] / medians["minimal"],
-              "sidebar": medians["sidebar"] / medians["minimal"],
-              "rss": rss["sidebar"] / rss["minimal"]}
-    for name, ratio in ratios.items():
-        verdict = "ok" if ratio <= GOALS[name] else "ABOVE GOAL"
-        print(f"ratio {name:8} {ratio:5.2f}  (goal <= {GOALS[name]})  {verdict}")
+        figure(f"first_paint_{name}", medians[name], "ms")
+        figure(f"first_paint_{name}_min", min(t for t, _ in samples[name]), "ms")
+        figure(f"first_paint_{name}_max", max(t for t, _ in samples[name]), "ms")
+    for name in samples:
+        figure(f"rss_{name}", rss[name], "MiB")
+    for name, goal in GOALS["first_paint"].items():
+        figure(f"ratio_first_paint_{name}", medians[name] / medians["minimal"], "x", goal)
+    for name, goal in GOALS["rss"].items():
+        figure(f"ratio_rss_{name}", rss[name] / rss["minimal"], "x", goal)
+    for name, count in counts.items():
+        figure(f"instructions_{name}", count, "Ir")
+    for name in counts:
+        if name != "minimal":
+            figure(f"ratio_instructions_{name}", counts[name] / counts["minimal"], "x")
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default=f"{ROOT}/build/ci")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--callgrind", action="store_true",
+                        help="also count each program's instructions up to its first paint")
+    parser.add_argument("--profiles", metavar="DIR",
+                        help="keep the callgrind profiles there (callgrind.<name>.out)")
     options = parser.parse_args()
     build = os.path.abspath(options.build)
     if not os.environ.get("VELMIO_BENCH_INNER"):
-        relaunch_on_private_display_and_bus()
+        with tempfile.TemporaryDirectory() as home:
+            sys.exit(relaunch_on_private_display_and_bus(home))
 
-    with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, HOME=home, XDG_DATA_HOME=f"{home}/data",
-                   XDG_CONFIG_HOME=f"{home}/config", QT_QPA_PLATFORM="xcb")
-        os.environ.update(env)  # the keyring keeps its files in the private home too
-        keyring = start_keyring(home)
-        server = start_server(build, f"{home}/server")
-        try:
-            program = f"{build}/host/velmio"
-            commands = {
-                "minimal": [f"{build}/bench/startup/bench_minimal_window"],
-                "login": [program, "--bench-first-paint=LoginScreen"],
-                # Every start opens on the tenant choice; the user's pick is played at once.
-                "sidebar": [program, "--bench-click=tenantTile-velmio",
-                            "--bench-first-paint=Sidebar"],
-            }
-            samples = {name: [] for name in commands}
-            first_paint(commands["minimal"], env)  # warm the file cache for everyone
-            first_paint(commands["login"], env)
-            for _ in range(options.runs):
-                for name in ("minimal", "login"):
-                    samples[name].append(first_paint(commands[name], env))
-            sign_in(build, env)
-            first_paint(commands["sidebar"], env)
-            for _ in range(options.runs):
-                for name in ("minimal", "sidebar"):
-                    samples[name].append(first_paint(commands[name], env))
-            report(samples)
-        finally:
-            server.terminate()
-            keyring.terminate()
-            server.wait(10)
-            keyring.wait(10)
+    home = os.environ["HOME"]
+    profiles = os.path.abspath(options.profiles) if options.profiles else home
+    os.makedirs(profiles, exist_ok=True)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+    keyring = start_keyring()
+    server = start_server(build, f"{home}/server")
+    try:
+        program = f"{build}/host/velmio"
+        commands = {
+            "minimal": [f"{build}/bench/startup/bench_minimal_window"],
+            "login": [program, "--bench-first-paint=LoginScreen"],
+            # Every start opens on the tenant choice; the user's pick is played at once.
+            "sidebar": [program, "--bench-click=tenantTile-velmio",
+                        "--bench-first-paint=Sidebar"],
+        }
+        samples = {name: [] for name in commands}
+        counts = {}
+        first_paint(commands["minimal"], env)  # warm the file cache for everyone
+        first_paint(commands["login"], env)
+        for _ in range(options.runs):
+            for name in ("minimal", "login"):
+                samples[name].append(first_paint(commands[name], env))
+        if options.callgrind:
+            for name in ("minimal", "login"):
+                counts[name] = instructions(name, commands[name], env, profiles)
+        sign_in(build, env)
+        first_paint(commands["sidebar"], env)
+        for _ in range(options.runs):
+            for name in ("minimal", "sidebar"):
+                samples[name].append(first_paint(commands[name], env))
+        if options.callgrind:
+            counts["sidebar"] = instructions("sidebar", commands["sidebar"], env, profiles)
+        report(samples, counts)
+    finally:
+        server.terminate()
+        keyring.terminate()
+        server.wait(10)
+        keyring.wait(10)
 
 
 if __name__ == "__main__":

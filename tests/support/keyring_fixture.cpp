@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 
@@ -13,21 +14,27 @@ namespace velmio::test {
 
 namespace {
 
-// Only what a session bus needs, and no service directories: nothing gets activated.
-QByteArray busConfig(const QString& socketDir) {
+// Only what a session bus needs. Without a service directory nothing gets activated.
+QByteArray busConfig(const QString& socketDir, const QString& serviceDir) {
+    const QByteArray services = serviceDir.isEmpty()
+                                    ? QByteArray()
+                                    : QByteArrayLiteral("  <servicedir>") + serviceDir.toUtf8() +
+                                          QByteArrayLiteral("</servicedir>\n");
     return QByteArrayLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
                              "Configuration 1.0//EN\"\n"
                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                              "<busconfig>\n  <type>session</type>\n  <listen>unix:dir=") +
-           socketDir.toUtf8() +
-           QByteArrayLiteral("</listen>\n  <auth>EXTERNAL</auth>\n"
-                             "  <policy context=\"default\">\n"
+           socketDir.toUtf8() + QByteArrayLiteral("</listen>\n  <auth>EXTERNAL</auth>\n") +
+           services +
+           QByteArrayLiteral("  <policy context=\"default\">\n"
                              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                              "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
                              "  </policy>\n</busconfig>\n");
 }
 
 const QString secretsName = QStringLiteral("org.freedesktop.secrets");
+const QString secretsPath = QStringLiteral("/org/freedesktop/secrets");
+const QString secretsInterface = QStringLiteral("org.freedesktop.Secret.Service");
 
 } // namespace
 
@@ -53,7 +60,9 @@ bool KeyringFixture::start() {
     m_hadAddress = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
     m_previousAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-    return m_mode == Mode::EmptyBus || startKeyring();
+    if (m_mode == Mode::EmptyBus)
+        return true;
+    return startKeyring() && (m_mode != Mode::LockedSecretService || lockDefaultCollection());
 }
 
 QProcessEnvironment KeyringFixture::environment() const {
@@ -72,9 +81,15 @@ bool KeyringFixture::startBus() {
     QDir().mkpath(runDir);
     QFile::setPermissions(runDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(m_dir.filePath(QStringLiteral("home/data")));
+    QString serviceDir;
+    if (m_mode == Mode::LockedSecretService) {
+        serviceDir = m_dir.filePath(QStringLiteral("services"));
+        if (!writeUnansweredPrompters(serviceDir))
+            return false;
+    }
     const QString configPath = m_dir.filePath(QStringLiteral("bus.conf"));
     QFile config(configPath);
-    if (!config.open(QIODevice::WriteOnly) || config.write(busConfig(runDir)) < 0) {
+    if (!config.open(QIODevice::WriteOnly) || config.write(busConfig(runDir, serviceDir)) < 0) {
         m_error = QStringLiteral("cannot write the bus configuration");
         return false;
     }
@@ -126,8 +141,7 @@ bool KeyringFixture::waitForDefaultCollection() {
                 if (!bus.interface()->isServiceRegistered(secretsName))
                     return false;
                 auto call = QDBusMessage::createMethodCall(
-                    secretsName, QStringLiteral("/org/freedesktop/secrets"),
-                    QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
+                    secretsName, secretsPath, secretsInterface, QStringLiteral("ReadAlias"));
                 call << QStringLiteral("default");
                 const QDBusMessage answer = bus.call(call, QDBus::Block, 2000);
                 return answer.type() == QDBusMessage::ReplyMessage &&
@@ -139,6 +153,49 @@ bool KeyringFixture::waitForDefaultCollection() {
     }
     QDBusConnection::disconnectFromBus(connectionName);
     return ready;
+}
+
+// gnome-keyring asks the desktop's prompter to unlock a locked keyring. The stand-in is
+// started by the bus as the prompter but never takes its name, so the prompt never
+// answers; it leaves with the bus.
+bool KeyringFixture::writeUnansweredPrompters(const QString& serviceDir) {
+    QDir().mkpath(serviceDir);
+    for (const QString& name : {QStringLiteral("org.gnome.keyring.SystemPrompter"),
+                                QStringLiteral("org.gnome.keyring.PrivatePrompter")}) {
+        QFile service(serviceDir + QLatin1Char('/') + name + QStringLiteral(".service"));
+        const QByteArray text = QByteArrayLiteral("[D-BUS Service]\nName=") + name.toUtf8() +
+                                QByteArrayLiteral("\nExec=/usr/bin/dbus-monitor --session\n");
+        if (!service.open(QIODevice::WriteOnly) || service.write(text) < 0) {
+            m_error = QStringLiteral("cannot write the prompter's service file");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KeyringFixture::lockDefaultCollection() {
+    const QString connectionName = QStringLiteral("keyring-fixture-lock");
+    bool locked = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, connectionName);
+        const QString login = QStringLiteral("/org/freedesktop/secrets/collection/login");
+        auto call = QDBusMessage::createMethodCall(secretsName, secretsPath, secretsInterface,
+                                                   QStringLiteral("Lock"));
+        call << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(login)});
+        const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
+        auto property = QDBusMessage::createMethodCall(
+            secretsName, login, QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        property << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+        const QDBusMessage state = bus.call(property, QDBus::Block, 5000);
+        locked = answer.type() == QDBusMessage::ReplyMessage &&
+                 state.type() == QDBusMessage::ReplyMessage && !state.arguments().isEmpty() &&
+                 state.arguments().first().value<QDBusVariant>().variant().toBool();
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    if (!locked)
+        m_error = QStringLiteral("the login keyring could not be locked");
+    return locked;
 }
 
 void KeyringFixture::stop(QProcess& process) {

@@ -18,6 +18,9 @@ public:
     enum class Mode {
         SecretService, // gnome-keyring answers org.freedesktop.secrets
         EmptyBus,      // nothing on the bus and nothing it can start
+        // gnome-keyring with its login keyring locked; the unlock prompt it asks the
+        // desktop for never answers (a locked keyring nobody is there to unlock)
+        LockedSecretService,
     };
 
     explicit KeyringFixture(Mode mode);
@@ -37,6 +40,8 @@ private:
     bool startBus();
     bool startKeyring();
     bool waitForDefaultCollection();
+    bool lockDefaultCollection();
+    bool writeUnansweredPrompters(const QString& serviceDir);
     static void stop(QProcess& process);
 
     Mode m_mode;

@@ -13,6 +13,7 @@
 #include <execinfo.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <type_traits>
 
@@ -34,12 +35,24 @@ struct KeychainResult {
     QString text;
 };
 
-// Runs one keychain job to its end. The job is started from the event loop, so its
-// finished signal cannot fire before we listen for it; the frame owns the job.
-template <typename Job> QCoro::Task<KeychainResult> runJob(std::unique_ptr<Job> job) {
+// Runs one keychain job to its end or to the bound. The job is started from the event
+// loop, so its finished signal cannot fire before we listen for it; the frame owns the job.
+template <typename Job>
+QCoro::Task<KeychainResult> runJob(std::unique_ptr<Job> job, std::chrono::milliseconds bound) {
     job->setAutoDelete(false);
     QTimer::singleShot(0, job.get(), [raw = job.get()] { raw->start(); });
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    const auto finished = co_await qCoro(job.get(), &QKeychain::Job::finished, bound);
+    if (!finished) {
+        // Still waiting, most likely on an unlock prompt: deleting it under the keyring
+        // library is not safe, so it frees itself whenever it ends.
+        job->setAutoDelete(true);
+        job.release();
+        co_return KeychainResult{
+            QKeychain::OtherError,
+            QStringLiteral("no answer from the keyring within %1 s (is it locked?)")
+                .arg(bound.count() / 1000.0),
+            {}};
+    }
     KeychainResult result{job->error(), job->errorString(), {}};
     if constexpr (std::is_same_v<Job, QKeychain::ReadPasswordJob>)
         result.text = job->textData();
@@ -92,7 +105,7 @@ QCoro::Task<std::optional<QString>> TokenStorage::safeRead(QString key) {
     QPointer<TokenStorage> self(this);
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
     job->setKey(key);
-    const KeychainResult result = co_await runJob(std::move(job));
+    const KeychainResult result = co_await runJob(std::move(job), m_keyringBound);
     if (result.error == QKeychain::NoError)
         co_return result.text;
     if (result.error == QKeychain::EntryNotFound)
@@ -111,7 +124,7 @@ QCoro::Task<> TokenStorage::safeWrite(QString key, QString value) {
     auto job = std::make_unique<QKeychain::WritePasswordJob>(m_service);
     job->setKey(key);
     job->setTextData(value);
-    const KeychainResult result = co_await runJob(std::move(job));
+    const KeychainResult result = co_await runJob(std::move(job), m_keyringBound);
     if (result.error == QKeychain::NoError)
         co_return;
     if (self)
@@ -129,7 +142,7 @@ QCoro::Task<> TokenStorage::clear() {
     for (const QString& key : {tokenKey, tenantKey}) {
         auto job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
         job->setKey(key);
-        const KeychainResult result = co_await runJob(std::move(job));
+        const KeychainResult result = co_await runJob(std::move(job), m_keyringBound);
         // An item that was never written is already gone.
         if (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound) {
             failure = result.errorString;
@@ -144,6 +157,9 @@ QCoro::Task<> TokenStorage::clear() {
 }
 
 void TokenStorage::switchToMemory(const QString& operation, const QString& error) {
+    // Operations that were under way together fail together: the switch is told once.
+    if (m_memoryFallback)
+        return;
     m_memoryFallback = true;
     if (m_reporter) {
         m_reporter(operation, error);

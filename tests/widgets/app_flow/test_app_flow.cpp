@@ -1,6 +1,7 @@
-// The whole root against the local server, offscreen: a stored session opening on the tenant
-// choice, choosing a tenant, the live subscriptions, signing out and in again, notification
-// and push taps, the launcher badge, a revoked token, and saving the room order.
+// The whole root against the local server, offscreen: the start building only its first
+// screen, a stored session opening on the tenant choice, choosing a tenant, the live subscriptions,
+// signing out and in again, notification and push taps, the launcher badge, a revoked token, and
+// saving the room order.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
@@ -11,6 +12,7 @@
 #include "providers/unread_providers.h"
 #include "routing/app_router.h"
 #include "routing/router_provider.h"
+#include "routing/router_view.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/token_storage.h"
 #include "services/notifications/desktop_notifier.h"
@@ -23,9 +25,11 @@
 #include "widgets/toast.h"
 #include "widgets/unread_badge.h"
 
+#include <QChildEvent>
 #include <QDBusConnection>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -54,6 +58,34 @@ struct RunningApp {
     bool showing(const QString& objectName) {
         return test::shownChild(window, objectName) != nullptr;
     }
+};
+
+// The screens the router view builds, by object name once they are built ("<gone>" for one
+// already thrown away again).
+class ScreenLog : public QObject {
+public:
+    ScreenLog() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ScreenLog() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    QStringList names() const {
+        QStringList result;
+        for (const auto& screen : m_screens)
+            result.append(screen ? screen->objectName() : QStringLiteral("<gone>"));
+        return result;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded && qobject_cast<RouterView*>(watched)) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType())
+                m_screens.append(child);
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QObject>> m_screens;
 };
 
 // Listens to the launcher-entry badge signal on the session bus, as a dock would.
@@ -160,6 +192,28 @@ private Q_SLOTS:
         test::DevServerFixture::Options options;
         options.realtime = true;
         QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
+    }
+
+    // The first screen is built once, for the session's first answer: no screen before the
+    // router has a place, and no tenant choice for the session while it is still loading.
+    void theStartBuildsOnlyItsFirstScreen_data() {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("signed out") << false << QStringLiteral("LoginScreen");
+        QTest::newRow("stored session") << true << QStringLiteral("TenantSelectScreen");
+    }
+
+    void theStartBuildsOnlyItsFirstScreen() {
+        QFETCH(bool, stored);
+        QFETCH(QString, screen);
+        if (stored)
+            QVERIFY(!storeSession().isEmpty());
+        else
+            test::await(container()->read(tokenStorageProvider).clear());
+        ScreenLog log;
+        RunningApp app(container());
+        QVERIFY(test::waitUntil([&] { return app.showing(screen); }, 20s));
+        QCOMPARE(log.names(), QStringList{screen});
     }
 
     void storedSessionOpensOnTheTenantChoice() {

@@ -80,6 +80,21 @@ private Q_SLOTS:
         QVERIFY(qFuzzyCompare(sizeOf("userName"), body));
     }
 
+    // Every role keeps the named faces (a size or weight built anew must not drop them and
+    // send each script down the system's fallback chain), and the Japanese face is the one
+    // drawn, for Japanese and Latin text alike.
+    void everyTextUsesTheNamedFaces() {
+        const QStringList faces = appTheme().fontFamilies;
+        QCOMPARE(faces.size(), 2);
+        QCOMPARE(QApplication::font().families(), faces);
+        for (const TextRole role : {TextRole::Micro, TextRole::Body, TextRole::Display})
+            QCOMPARE(appTheme().font(role, QFont::ExtraBold).families(), faces);
+        QVERIFY2(QFontDatabase::hasFamily(faces.first()), "fonts-noto-cjk is missing");
+        QLabel label(QStringLiteral("テナント選択 Sign in"));
+        label.setFont(appTheme().font(TextRole::Title, QFont::Bold));
+        QCOMPARE(QFontInfo(label.font()).family(), faces.first());
+    }
+
     void pillsAreAsTallAsTheirTextAndNoNarrower_data() {
         QTest::addColumn<qint64>("count");
         QTest::newRow("1") << qint64(1);
