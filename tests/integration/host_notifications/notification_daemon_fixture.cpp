@@ -65,7 +65,8 @@ NotifyCall parseCall(const QStringList& lines) {
 
 } // namespace
 
-NotificationDaemonFixture::NotificationDaemonFixture() = default;
+NotificationDaemonFixture::NotificationDaemonFixture(const KeyringFixture* sharedBus)
+    : m_bus(sharedBus ? sharedBus : &m_ownBus) {}
 
 NotificationDaemonFixture::~NotificationDaemonFixture() {
     stop(m_monitor);
@@ -73,15 +74,14 @@ NotificationDaemonFixture::~NotificationDaemonFixture() {
 }
 
 bool NotificationDaemonFixture::start() {
-    if (!m_bus.start()) {
-        m_error = m_bus.error();
+    if (m_bus == &m_ownBus && !m_ownBus.start()) {
+        m_error = m_ownBus.error();
         return false;
     }
-    QProcessEnvironment env = m_bus.environment();
-    env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    const QProcessEnvironment env = environment();
     m_monitor.setProcessEnvironment(env);
     m_monitor.start(QStringLiteral("dbus-monitor"),
-                    {QStringLiteral("--address"), m_bus.busAddress(),
+                    {QStringLiteral("--address"), m_bus->busAddress(),
                      QStringLiteral("type='method_call',interface='org.freedesktop.Notifications',"
                                     "member='Notify'")});
     m_daemon.setProcessEnvironment(env);
@@ -136,12 +136,16 @@ void NotificationDaemonFixture::closeAll() {
 
 bool NotificationDaemonFixture::runControl(const QStringList& arguments) {
     QProcess control;
-    QProcessEnvironment env = m_bus.environment();
-    env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
-    control.setProcessEnvironment(env);
+    control.setProcessEnvironment(environment());
     control.start(QStringLiteral("dunstctl"), arguments);
     // dunstctl is a short shell script; its own D-Bus call is bounded.
     return control.waitForFinished(10000) && control.exitCode() == 0;
+}
+
+QProcessEnvironment NotificationDaemonFixture::environment() const {
+    QProcessEnvironment env = m_bus->environment();
+    env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    return env;
 }
 
 void NotificationDaemonFixture::stop(QProcess& process) {

@@ -21,7 +21,8 @@ struct NotifyCall {
 // records every Notify call it receives. Needs an X display (the test runs under Xvfb).
 class NotificationDaemonFixture {
 public:
-    NotificationDaemonFixture();
+    // On a private bus of its own, or on the bus of a running keyring fixture.
+    explicit NotificationDaemonFixture(const KeyringFixture* sharedBus = nullptr);
     ~NotificationDaemonFixture();
 
     bool start();
@@ -36,9 +37,11 @@ public:
 
 private:
     bool runControl(const QStringList& arguments);
+    QProcessEnvironment environment() const;
     static void stop(QProcess& process);
 
-    KeyringFixture m_bus{KeyringFixture::Mode::EmptyBus};
+    KeyringFixture m_ownBus{KeyringFixture::Mode::EmptyBus};
+    const KeyringFixture* m_bus;
     QProcess m_daemon;
     QProcess m_monitor;
     QByteArray m_output;
