@@ -130,7 +130,7 @@ void AppDelegate::setBadge(int count) {
 void AppDelegate::postLocalNotification(const QVariantMap& arguments) {
     PostedNotification notification;
     notification.title =
-        textOr(arguments.value(QStringLiteral("title")), QApplication::applicationDisplayName());
+        textOr(arguments.value(QStringLiteral("title")), QStringLiteral("ヴェルミオ"));
     notification.body = textOr(arguments.value(QStringLiteral("body")), QString());
     notification.silent = textOr(arguments.value(QStringLiteral("sound")), QString()).toLower() ==
                           QLatin1String("none");

@@ -109,6 +109,8 @@ private Q_SLOTS:
         QVERIFY2(shown.title.startsWith(QStringLiteral("[全体] ")), qPrintable(shown.title));
         QCOMPARE(shown.body, QStringLiteral("通知の テスト"));
         QCOMPARE(shown.actions.value(0), QStringLiteral("default"));
+        // The sender's avatar, fetched from the server, travels as the picture.
+        QVERIFY(shown.hintNames.contains(QStringLiteral("image-data")));
 
         window.hide();
         QVERIFY(test::waitUntil([&] { return m_daemon.clickNewest(); }, 10s));

@@ -247,14 +247,31 @@ private Q_SLOTS:
         QCOMPARE(calls.last().hintNames.contains("image-data"), withImage);
     }
 
-    void silentSoundAsksForNone() {
+    void soundAndDefaultsFollowTheArguments_data() {
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("sound none, any case")
+            << QVariantMap{{"title", "quiet"}, {"sound", "NONE"}, {"icon_url", ""}} << "quiet"
+            << true;
+        QTest::newRow("no arguments: product name, default sound")
+            << QVariantMap{} << "ヴェルミオ" << false;
+        QTest::newRow("wrong types fall back")
+            << QVariantMap{{"title", 5}, {"payload", "x"}, {"icon_url", 3}} << "ヴェルミオ"
+            << false;
+    }
+
+    void soundAndDefaultsFollowTheArguments() {
+        QFETCH(QVariantMap, arguments);
+        QFETCH(QString, title);
+        QFETCH(bool, silent);
         const qsizetype before = m_daemon.calls().size();
-        test::await(m_notify->invokeMethod(
-            "show", QVariantMap{{"title", "quiet"}, {"sound", "NONE"}, {"icon_url", ""}}));
+        test::await(m_notify->invokeMethod("show", arguments));
         QList<test::NotifyCall> calls;
         QVERIFY(test::waitUntil([&] { return (calls = m_daemon.calls()).size() > before; }));
-        QVERIFY(calls.last().hintNames.contains("suppress-sound"));
-        QVERIFY(!calls.last().hintNames.contains("sound-name"));
+        QCOMPARE(calls.last().title, title);
+        QCOMPARE(calls.last().hintNames.contains("suppress-sound"), silent);
+        QCOMPARE(calls.last().hintTexts.contains("message-new-instant"), !silent);
     }
 
     void clickOpensTheRoomAtTheMessage() {
