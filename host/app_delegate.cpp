@@ -46,8 +46,10 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::requestNotificationPermission() {
     // Nothing to grant here: notifications can be shown when a notification service exists.
-    log(QStringLiteral("UN auth granted=") +
-        (m_notifications->isAvailable() ? QStringLiteral("YES") : QStringLiteral("NO")));
+    m_notifications->queryAvailable([](bool available) {
+        log(QStringLiteral("UN auth granted=") +
+            (available ? QStringLiteral("YES") : QStringLiteral("NO")));
+    });
 }
 
 void AppDelegate::registerChannels() {

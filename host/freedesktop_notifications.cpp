@@ -3,7 +3,6 @@
 #include "core/log.h"
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -46,12 +45,37 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject*
                   SLOT(onNotificationClosed(uint, uint)));
 }
 
-bool FreedesktopNotifications::isAvailable() const {
-    if (!m_bus.isConnected() || !m_bus.interface())
-        return false;
-    auto* bus = m_bus.interface();
-    return bus->isServiceRegistered(service).value() ||
-           bus->activatableServiceNames().value().contains(service);
+void FreedesktopNotifications::queryAvailable(std::function<void(bool available)> answer) {
+    if (!m_bus.isConnected()) {
+        answer(false);
+        return;
+    }
+    const auto busCall = [](const QString& method) {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                              QStringLiteral("/org/freedesktop/DBus"),
+                                              QStringLiteral("org.freedesktop.DBus"), method);
+    };
+    QDBusMessage running = busCall(QStringLiteral("NameHasOwner"));
+    running << service;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(running), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, answer, busCall](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<bool> owned = *finished;
+                if (!owned.isError() && owned.value()) {
+                    answer(true);
+                    return;
+                }
+                // Not running yet: the bus may still start it on the first notification.
+                auto* activatable = new QDBusPendingCallWatcher(
+                    m_bus.asyncCall(busCall(QStringLiteral("ListActivatableNames"))), this);
+                connect(activatable, &QDBusPendingCallWatcher::finished, this,
+                        [answer](QDBusPendingCallWatcher* listed) {
+                            listed->deleteLater();
+                            const QDBusPendingReply<QStringList> names = *listed;
+                            answer(!names.isError() && names.value().contains(service));
+                        });
+            });
 }
 
 void FreedesktopNotifications::post(const PostedNotification& notification,

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace velmio::host {
 
 // One notification as the desktop shows it.
@@ -26,7 +28,8 @@ public:
                                       QObject* parent = nullptr);
 
     // Whether a notification service runs or can be started: the permission to notify.
-    bool isAvailable() const;
+    // Asked without blocking; `answer` runs once, on this object's thread.
+    void queryAvailable(std::function<void(bool available)> answer);
 
     // Hands the notification to the service. Without one nothing is shown and nothing fails.
     void post(const PostedNotification& notification, const NotificationImage& image);

@@ -109,6 +109,10 @@ private Q_SLOTS:
         m_delegate = std::make_unique<host::AppDelegate>(m_config, m_messenger.get(),
                                                          m_window.get(), options);
         m_delegate->registerChannels();
+        test::LogCapture permission;
+        QVERIFY(test::waitUntil(
+            [&] { return permission.contains(QStringLiteral("[AppDelegate] UN auth granted=")); }));
+        QVERIFY(permission.contains(QStringLiteral("[AppDelegate] UN auth granted=YES")));
         m_notify = std::make_unique<MethodChannel>(m_config.channelName("/notify"),
                                                    m_messenger.get(), ChannelSide::Library);
 
@@ -303,7 +307,10 @@ private Q_SLOTS:
             test::LogCapture log;
             host::FreedesktopNotifications notifications(
                 QDBusConnection::connectToBus(emptyBus.busAddress(), name));
-            QVERIFY(!notifications.isAvailable());
+            std::optional<bool> available;
+            notifications.queryAvailable([&](bool answer) { available = answer; });
+            QVERIFY(test::waitUntil([&] { return available.has_value(); }));
+            QVERIFY(!*available);
             QSignalSpy posted(&notifications, &host::FreedesktopNotifications::posted);
             notifications.post({QStringLiteral("t"), QStringLiteral("b"), false, {}}, {});
             QVERIFY(posted.wait(5000));
