@@ -125,9 +125,10 @@ void VelmioApp::wireCallbacks() {
     };
     DesktopNotifier::ensureInitialized(m_container.read(hostChannelsProvider).notify);
     DesktopNotifier::setTapHandler([self](const QVariantMap& data) {
+        // The room, at the message the notification was about.
         const QString roomId = data.value(QStringLiteral("room_id")).toString();
         if (self && !roomId.isEmpty())
-            self->navigateFromTap(QStringLiteral("/rooms/") + roomId);
+            self->navigateFromTap(PushService::pathFromData(data).value_or(QString()));
     });
 }
 

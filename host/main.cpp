@@ -4,6 +4,7 @@
 #include "app_delegate.h"
 #include "bench_clicker.h"
 #include "first_paint_probe.h"
+#include "instance_activation.h"
 #include "main_window.h"
 
 #include "channel/channel_messenger.h"
@@ -52,11 +53,26 @@ int main(int argc, char* argv[]) {
             clicker = std::make_unique<velmio::host::BenchClicker>(argument.mid(clickFlag.size()));
     }
 
+    // A second start of the program shows the running one's window instead. Benchmarks
+    // start their own copies and keep them apart.
+    std::unique_ptr<velmio::host::InstanceActivation> activation;
+    if (!probe && !clicker) {
+        const QString name = velmio::host::InstanceActivation::defaultName(config.applicationId);
+        if (velmio::host::InstanceActivation::activateRunning(name))
+            return 0;
+        activation = std::make_unique<velmio::host::InstanceActivation>(name);
+        activation->listen();
+    }
+
     velmio::ChannelMessenger messenger;
     velmio::host::MainWindow window;
     velmio::host::AppDelegate delegate(config, &messenger, &window);
     QObject::connect(&window, &velmio::host::MainWindow::quitRequested, &application,
                      &QApplication::quit);
+    if (activation) {
+        QObject::connect(activation.get(), &velmio::host::InstanceActivation::activationRequested,
+                         &delegate, &velmio::host::AppDelegate::restoreAllWindows);
+    }
 
     velmio::fireAndForget(
         velmio::main({config, window.libraryContainer(), &messenger, startLocation}),

@@ -29,11 +29,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     hide();
 }
 
+void MainWindow::setUnreadCount(int count) {
+    setWindowTitle(count >= 1 ? QStringLiteral("ヴェルミオ (%1)").arg(count)
+                              : QStringLiteral("ヴェルミオ"));
+}
+
 void MainWindow::restore() {
     if (isMinimized())
-        showNormal();
-    else
-        show();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }

@@ -16,7 +16,10 @@ public:
     // Where the library builds its root.
     QWidget* libraryContainer() const { return m_container; }
 
+    // Shows the window again, raised and focused, also from minimised or hidden.
     void restore();
+    // The title carries the unread count (0 shows none).
+    void setUnreadCount(int count);
 
 Q_SIGNALS:
     void quitRequested();

@@ -2,6 +2,8 @@
 
 #include "container/provider_container.h"
 #include "providers/realtime_providers.h"
+#include "routing/app_router.h"
+#include "services/notifications/message_notifier.h"
 #include "shell/sidebar/sidebar.h"
 
 #include <QHBoxLayout>
@@ -26,6 +28,11 @@ HomeShellDesktop::HomeShellDesktop(ProviderContainer& container, AppRouter* rout
     auto* pageLayout = new QVBoxLayout(m_pageArea);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pageArea, 1);
+    // New messages of others raise desktop notifications while this shell is shown.
+    QPointer<AppRouter> routerHandle(router);
+    new MessageNotifier(
+        container, [routerHandle] { return routerHandle ? routerHandle->location() : QString(); },
+        m_live, this);
     // Both lists are fetched fresh whenever a desktop shell appears.
     QTimer::singleShot(0, this, [this] {
         if (m_live)

@@ -23,13 +23,12 @@ void DesktopNotifier::ensureInitialized(const MethodChannel& notify) {
         return;
     state().initialized = true;
     notify.setMethodCallHandler([](const MethodCall& call, MethodReply reply) {
-        if (call.method != QLatin1String("onNotificationTap")) {
-            reply(MethodResult::notImplemented());
-            return;
-        }
-        if (state().tap)
-            state().tap(call.arguments.toMap());
         reply(MethodResult::success());
+        if (call.method != QLatin1String("onNotificationTap") ||
+            call.arguments.typeId() != QMetaType::QVariantMap)
+            return;
+        if (state().tap)
+            state().tap(asTextMap(call.arguments.toMap()));
     });
 }
 
@@ -39,6 +38,36 @@ void DesktopNotifier::setTapHandler(TapHandler handler) {
 
 const DesktopNotifier::TapHandler& DesktopNotifier::tapHandler() {
     return state().tap;
+}
+
+QVariantMap DesktopNotifier::asTextMap(const QVariantMap& data) {
+    QVariantMap text;
+    for (auto it = data.cbegin(); it != data.cend(); ++it)
+        text.insert(it.key(), it.value().toString());
+    return text;
+}
+
+QCoro::Task<> DesktopNotifier::show(const MethodChannel& notify, QString title, QString body,
+                                    std::optional<QString> iconUrl, QVariantMap payload) {
+    const QVariantMap arguments{{QStringLiteral("title"), title},
+                                {QStringLiteral("body"), body},
+                                {QStringLiteral("sound"), soundName()},
+                                {QStringLiteral("icon_url"), iconUrl.value_or(QString())},
+                                {QStringLiteral("payload"), payload}};
+    try {
+        co_await notify.invokeMethod(QStringLiteral("show"), arguments);
+    } catch (...) {
+        // A notification is a courtesy: nothing to tell the user when it cannot be shown.
+    }
+}
+
+QCoro::Task<bool> DesktopNotifier::isFocused(const MethodChannel& notify) {
+    try {
+        const QVariant answer = co_await notify.invokeMethod(QStringLiteral("isFocused"));
+        co_return answer.typeId() == QMetaType::Bool&& answer.toBool();
+    } catch (...) {
+        co_return true;
+    }
 }
 
 } // namespace velmio

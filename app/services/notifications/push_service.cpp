@@ -4,6 +4,8 @@
 #include "services/api/api_client.h"
 #include "services/platform/firebase_layer.h"
 
+#include <QStringList>
+
 namespace velmio {
 
 namespace {
@@ -39,6 +41,32 @@ QCoro::Task<> PushService::unregisterToken() {
     // Without a messaging instance there is no token to remove.
     fcm();
     co_return;
+}
+
+std::optional<QString> PushService::pathFromData(const QVariantMap& data) {
+    const QString room = data.value(QStringLiteral("room_id")).toString();
+    const QString message = data.value(QStringLiteral("message_id")).toString();
+    if (!room.isEmpty()) {
+        QString path = QStringLiteral("/rooms/") + room;
+        if (!message.isEmpty())
+            path += QStringLiteral("?message_id=") + message;
+        return path;
+    }
+    const QString url = data.value(QStringLiteral("url")).toString();
+    if (url.startsWith(QLatin1Char('/')))
+        return url;
+    return std::nullopt;
+}
+
+void PushService::handleNotificationTap(const QVariantMap& data) {
+    const auto path = pathFromData(data);
+    QStringList entries;
+    for (auto it = data.cbegin(); it != data.cend(); ++it)
+        entries << it.key() + QStringLiteral(": ") + it.value().toString();
+    log(QStringLiteral("notification tap → ") + path.value_or(QStringLiteral("null")) +
+        QStringLiteral(" (data={") + entries.join(QStringLiteral(", ")) + QStringLiteral("})"));
+    if (path && onNavigate)
+        onNavigate(*path);
 }
 
 } // namespace velmio

@@ -4,7 +4,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QVariantMap>
+
 #include <functional>
+#include <optional>
 
 namespace velmio {
 
@@ -20,6 +23,12 @@ public:
     QCoro::Task<> init();
     QCoro::Task<> registerToken();
     QCoro::Task<> unregisterToken();
+
+    // The route of a clicked push notification's data: its room (at its message), or a
+    // path of the program given as "url"; none otherwise.
+    static std::optional<QString> pathFromData(const QVariantMap& data);
+    // Opens the route of a clicked push notification through `onNavigate`.
+    void handleNotificationTap(const QVariantMap& data);
 
     std::function<void(const QString& path)> onNavigate;
     std::function<void()> onForegroundMessage;

@@ -1,13 +1,18 @@
 // The host window and the host side of the channels.
 #include "app_delegate.h"
 #include "config/app_config.h"
+#include "instance_activation.h"
 #include "log_capture.h"
 #include "main_window.h"
+#include "theme/app_theme.h"
+#include "tray_icon.h"
 #include "wait.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmio;
@@ -34,6 +39,42 @@ private Q_SLOTS:
         QVERIFY(window.isHidden()); // ...and the window hidden
         window.restore();
         QVERIFY(window.isVisible());
+        window.showMinimized();
+        window.restore();
+        QVERIFY(!window.isMinimized());
+    }
+
+    void secondStartShowsTheRunningWindow() {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("app.activate"));
+        QVERIFY(!host::InstanceActivation::activateRunning(name)); // nobody runs yet
+        host::InstanceActivation running(name);
+        QVERIFY(running.listen());
+        QSignalSpy activated(&running, &host::InstanceActivation::activationRequested);
+        // The second start is another process; its side is the same blocking call.
+        QVERIFY(host::InstanceActivation::activateRunning(name));
+        QVERIFY(activated.wait(5000));
+        // While it runs, a second program does not take the name...
+        host::InstanceActivation second(name);
+        QVERIFY(!second.listen());
+        // ...but a socket file left behind by a program that is gone is taken over.
+        const QString leftBehind = dir.filePath(QStringLiteral("gone.activate"));
+        QFile file(leftBehind);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        host::InstanceActivation next(leftBehind);
+        QVERIFY(next.listen());
+    }
+
+    void trayIconCarriesTheCount() {
+        const QColor unread = buildAppTheme().unread;
+        const auto badgePixel = [](int count) {
+            const QImage image = host::TrayIcon::iconFor(count).pixmap(64, 64).toImage();
+            return image.pixelColor(image.width() * 3 / 4, image.height() / 8);
+        };
+        QVERIFY(badgePixel(0) != unread);
+        QCOMPARE(badgePixel(3), unread);
+        QCOMPARE(badgePixel(15000), unread); // no cap: any count gets its badge
     }
 
     void quitShortcutRequestsQuit() {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "channel/method_call.h"
+
+#include <QObject>
+#include <QString>
+
+namespace velmio::host {
+
+// Runs the updater's installer statement with administrator rights through pkexec, which
+// asks the user for the password. Only the one statement form the updater builds is run;
+// the script path goes to pkexec as one argument, never through a shell of ours.
+class AdminCommandRunner : public QObject {
+    Q_OBJECT
+public:
+    // pkexec's exit code when the user dismissed the authentication dialog.
+    static constexpr int cancelledExitCode = 126;
+    // The error number the updater knows as "the user cancelled".
+    static constexpr int userCancelledNumber = -128;
+
+    explicit AdminCommandRunner(QString pkexec = QStringLiteral("/usr/bin/pkexec"),
+                                QObject* parent = nullptr);
+
+    // Answers the script's output as text, or an error of the updater channel.
+    void run(const QVariant& script, MethodReply reply);
+
+private:
+    QString m_pkexec;
+};
+
+} // namespace velmio::host
