@@ -125,10 +125,10 @@ void VelmioApp::wireCallbacks() {
     };
     DesktopNotifier::ensureInitialized(m_container.read(hostChannelsProvider).notify);
     DesktopNotifier::setTapHandler([self](const QVariantMap& data) {
-        // The room, at the message the notification was about.
+        // The room; the message id travels along but a desktop click opens the room as it is.
         const QString roomId = data.value(QStringLiteral("room_id")).toString();
         if (self && !roomId.isEmpty())
-            self->navigateFromTap(PushService::pathFromData(data).value_or(QString()));
+            self->navigateFromTap(QStringLiteral("/rooms/") + roomId);
     });
 }
 

@@ -114,7 +114,7 @@ private Q_SLOTS:
 
         window.hide();
         QVERIFY(test::waitUntil([&] { return m_daemon.clickNewest(); }, 10s));
-        const QString expected = QStringLiteral("/rooms/%1?message_id=%2").arg(general).arg(id);
+        const QString expected = QStringLiteral("/rooms/%1").arg(general);
         QVERIFY(test::waitUntil([&] { return router.location() == expected; }, 10s));
         QVERIFY(window.isVisible());
     }
