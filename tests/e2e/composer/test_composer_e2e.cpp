@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -43,6 +44,17 @@ const ChatMessage* find(const ChatRoomModel& model, qint64 id) {
             return &m;
     }
     return nullptr;
+}
+
+// Key presses carrying each character (QTest's own helper takes Latin-1 only).
+void type(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        const int key = c == u'@' ? int(Qt::Key_At) : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
 }
 
 qint64 countOf(const ChatMessage& message, const QString& emoji) {
@@ -131,11 +143,11 @@ private Q_SLOTS:
         ComposerTextEdit* field = composer->field();
         QTest::mouseClick(field->viewport(), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return field->hasFocus(); }, 5s));
-        QTest::keyClicks(field, QStringLiteral("@佐藤"));
+        type(field, QStringLiteral("@佐藤"));
         QVERIFY(test::waitUntil([&] { return composer->isMentionOpen(); }, 5s));
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(field->toPlainText(), QStringLiteral("@佐藤 ボブ "));
-        QTest::keyClicks(field, QStringLiteral("確認お願いします"));
+        type(field, QStringLiteral("確認お願いします"));
         QFile file(m_dir.filePath(QStringLiteral("議事録.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("minutes");
@@ -163,7 +175,7 @@ private Q_SLOTS:
             },
             10s));
         dialog->field()->selectAll();
-        QTest::keyClicks(dialog->field(), QStringLiteral("確認お願いします (修正)"));
+        type(dialog->field(), QStringLiteral("確認お願いします (修正)"));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("editMessageSave")),
                           Qt::LeftButton);
         QVERIFY(test::waitUntil(

@@ -40,6 +40,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -98,8 +99,8 @@ class TestComposer : public QObject {
         screen->show();
         if (!test::waitUntil(
                 [&] {
-                    return !screen->model()->isLoading() && screen->model()->detail() &&
-                           composerOf(*screen)->isDraftLoaded();
+                    return !screen->model()->isLoading() && screen->model()->isLive() &&
+                           screen->model()->detail() && composerOf(*screen)->isDraftLoaded();
                 },
                 bound))
             return nullptr;
@@ -151,9 +152,16 @@ class TestComposer : public QObject {
         return file;
     }
 
+    // Key presses carrying each character (QTest's own helper takes Latin-1 only).
     static void type(ComposerTextEdit* field, const QString& text) {
         field->setFocus();
-        QTest::keyClicks(field, text);
+        for (const QChar c : text) {
+            const int key = c == u'@' ? int(Qt::Key_At) : int(Qt::Key_unknown);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &release);
+        }
     }
 
     static void enter(QWidget* target, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
