@@ -141,6 +141,8 @@ private Q_SLOTS:
 
         // Typed for real: the mention from the keyboard, then the text and a file.
         ComposerTextEdit* field = composer->field();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::mouseClick(field->viewport(), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return field->hasFocus(); }, 5s));
         type(field, QStringLiteral("@佐藤"));
