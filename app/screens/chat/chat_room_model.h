@@ -4,7 +4,9 @@
 #include "container/watched.h"
 #include "models/chat_message.h"
 #include "models/room_detail.h"
+#include "screens/chat/dialogs/poll_draft.h"
 #include "screens/chat/timeline/timeline_rows.h"
+#include "services/api/upload_progress.h"
 #include "services/live/live_event_kind.h"
 #include "services/realtime/realtime_event.h"
 #include "services/realtime/realtime_subscription.h"
@@ -13,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -76,6 +79,16 @@ public:
     QCoro::Task<> togglePin(qint64 messageId);
     QCoro::Task<> votePoll(qint64 messageId, int optionIndex);
 
+    // Writing actions; each waits for the server, applies its answer and raises its failure
+    // to the caller. A sent message replaces the entry of its id (its live event may have
+    // come first) or is appended; a created poll arrives through its live event.
+    QCoro::Task<> sendMessage(QString text, QStringList files, std::optional<qint64> quotedId,
+                              QPointer<UploadProgress> progress = {});
+    QCoro::Task<> editMessage(qint64 messageId, QString body);
+    QCoro::Task<> deleteMessage(qint64 messageId);
+    QCoro::Task<> deleteAttachment(qint64 messageId, qint64 attachmentId);
+    QCoro::Task<> createPoll(PollDraft poll);
+
 Q_SIGNALS:
     // Messages, loading flags or receipts changed.
     void changed();
@@ -89,6 +102,7 @@ private:
     void handleRealtime(LiveEventKind kind, const RealtimeEvent& event);
     std::optional<QString> tenant() const;
     std::optional<ChatMessage> messageById(qint64 messageId) const;
+    QString requireTenant() const;
 
     ProviderContainer& m_container;
     qint64 m_roomId;

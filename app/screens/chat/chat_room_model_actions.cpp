@@ -20,6 +20,13 @@ QString noTenant() {
 
 } // namespace
 
+QString ChatRoomModel::requireTenant() const {
+    const auto code = tenant();
+    if (!code)
+        throw std::runtime_error(noTenant().toStdString());
+    return *code;
+}
+
 std::optional<ChatMessage> ChatRoomModel::messageById(qint64 messageId) const {
     for (const auto& message : m_messages) {
         if (message.id == messageId)

@@ -9,6 +9,7 @@
 #include "routing/app_router.h"
 #include "screens/chat/attachment_save_dialog.h"
 #include "screens/chat/chat_room_model.h"
+#include "screens/chat/composer/chat_composer_pane.h"
 #include "screens/chat/emoji/emoji_picker_sheet.h"
 #include "screens/chat/loader_image_source.h"
 #include "screens/chat/timeline/timeline_rows.h"
@@ -54,6 +55,7 @@ ChatScreen::ChatScreen(ProviderContainer& container, AppRouter* router, qint64 r
     m_model = new ChatRoomModel(container, roomId, {.receipts = timings.receipts}, this);
     m_images = new LoaderImageSource(&container.read(timelineImageLoaderProvider), this);
     buildLayout();
+    buildComposer();
     wireTimeline();
 
     m_highlightTimer.setSingleShot(true);
@@ -120,6 +122,17 @@ void ChatScreen::buildLayout() {
     m_empty->setProperty("role", QStringLiteral("muted"));
     m_empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_empty, 1);
+}
+
+// The composer and the dialogs of the actions that need them, under the timeline.
+void ChatScreen::buildComposer() {
+    m_composer = new ChatComposerPane(m_container, m_model, this);
+    layout()->addWidget(m_composer);
+    connect(this, &ChatScreen::quoteRequested, m_composer, &ChatComposerPane::quote);
+    connect(this, &ChatScreen::editRequested, m_composer, &ChatComposerPane::edit);
+    connect(this, &ChatScreen::deleteRequested, m_composer, &ChatComposerPane::confirmDelete);
+    connect(this, &ChatScreen::deleteAttachmentRequested, m_composer,
+            &ChatComposerPane::deleteAttachment);
 }
 
 void ChatScreen::wireTimeline() {

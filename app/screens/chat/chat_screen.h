@@ -19,6 +19,7 @@ class QProgressBar;
 namespace velmio {
 
 class AppRouter;
+class ChatComposerPane;
 class ChatRoomModel;
 class LoaderImageSource;
 class ProviderContainer;
@@ -45,6 +46,7 @@ public:
     qint64 roomId() const { return m_roomId; }
     ChatRoomModel* model() const { return m_model; }
     TimelineView* timeline() const { return m_view; }
+    ChatComposerPane* composerPane() const { return m_composer; }
     std::optional<qint64> highlighted() const { return m_highlighted; }
 
     // Brings the message into view and highlights it for a moment; loads up to five older
@@ -62,6 +64,7 @@ Q_SIGNALS:
 
 private:
     void buildLayout();
+    void buildComposer();
     void wireTimeline();
     void wireFocusRequests();
     void refresh();
@@ -86,6 +89,7 @@ private:
     QLabel* m_empty = nullptr;
     QProgressBar* m_older = nullptr;
     TimelineView* m_view = nullptr;
+    ChatComposerPane* m_composer = nullptr;
 
     std::optional<qint64> m_highlighted;
     QTimer m_highlightTimer;

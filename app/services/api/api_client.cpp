@@ -280,6 +280,12 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, QUrlQu
         break;
     }
     ReplyGuard guard{reply};
+    if (UploadProgress* progress = data.uploadProgress()) {
+        connect(reply, &QNetworkReply::uploadProgress, progress, &UploadProgress::progressed);
+        connect(progress, &UploadProgress::cancelRequested, reply, &QNetworkReply::abort);
+        if (progress->isCancelled())
+            reply->abort();
+    }
     auto* watch = new RequestWatch(reply, m_timeouts, m_maxAnswerBytes);
     const QPointer<RequestWatch> watchGuard(watch);
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "services/api/upload_progress.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -38,6 +41,13 @@ public:
     ApiRequestBody& addText(QString name, QString value);
     ApiRequestBody& addFile(QString name, QString filePath);
 
+    // Progress and cancelling of the upload (multipart bodies); none by default.
+    ApiRequestBody& setUploadProgress(UploadProgress* progress) {
+        m_progress = progress;
+        return *this;
+    }
+    UploadProgress* uploadProgress() const { return m_progress; }
+
     Kind kind() const { return m_kind; }
     // The JSON text, or the URL-encoded form, ready to send.
     QByteArray encoded() const;
@@ -56,6 +66,7 @@ private:
     bool m_isArray = false;
     QList<std::pair<QString, QString>> m_fields;
     QList<Part> m_parts;
+    QPointer<UploadProgress> m_progress;
 };
 
 } // namespace velmio

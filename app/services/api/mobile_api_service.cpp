@@ -126,8 +126,10 @@ QCoro::Task<MessagePage> MobileApiService::fetchMessages(QString tenant, qint64 
 QCoro::Task<ChatMessage> MobileApiService::postMessage(QString tenant, qint64 roomId,
                                                        QStringList files,
                                                        std::optional<QString> body,
-                                                       std::optional<qint64> quotedMessageId) {
+                                                       std::optional<qint64> quotedMessageId,
+                                                       QPointer<UploadProgress> progress) {
     ApiRequestBody form = ApiRequestBody::multipart();
+    form.setUploadProgress(progress);
     if (body && !body->isEmpty())
         form.addText(QStringLiteral("body"), *body);
     if (quotedMessageId)

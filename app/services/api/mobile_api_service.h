@@ -14,6 +14,7 @@
 #include "models/search_hit.h"
 #include "models/tenant_user.h"
 #include "models/webhook.h"
+#include "services/api/upload_progress.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -48,9 +49,11 @@ public:
     QCoro::Task<MessagePage> fetchMessages(QString tenant, qint64 roomId,
                                            std::optional<qint64> beforeId = std::nullopt);
     // Files are streamed from disk; one that cannot be read fails the call before sending.
+    // `progress`, when given, follows the upload and can cancel it.
     QCoro::Task<ChatMessage> postMessage(QString tenant, qint64 roomId, QStringList files,
                                          std::optional<QString> body,
-                                         std::optional<qint64> quotedMessageId);
+                                         std::optional<qint64> quotedMessageId,
+                                         QPointer<UploadProgress> progress = {});
     QCoro::Task<ChatMessage> editMessage(QString tenant, qint64 messageId, QString body);
     QCoro::Task<> deleteMessage(QString tenant, qint64 messageId);
     QCoro::Task<> markRead(QString tenant, qint64 roomId, qint64 lastReadMessageId);

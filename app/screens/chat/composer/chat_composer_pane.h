@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/chat_message.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+namespace velmio {
+
+class ChatRoomModel;
+class MessageComposer;
+class ProviderContainer;
+class QuotePreview;
+
+// The bottom of a room's screen: the quote strip over the composer, and the actions that
+// need the composer or a dialog (send with the quote, edit, delete, attachment removal,
+// poll creation, picking files). Each action waits for the server and shows its failure
+// as one notice with its prefix; the timeline changes only with the server's answer.
+class ChatComposerPane : public QWidget {
+    Q_OBJECT
+public:
+    ChatComposerPane(ProviderContainer& container, ChatRoomModel* model, QWidget* parent = nullptr);
+
+    MessageComposer* composer() const { return m_composer; }
+    QuotePreview* quotePreview() const { return m_quotePreview; }
+    const std::optional<ChatMessage>& quoted() const { return m_quoted; }
+
+    void quote(qint64 messageId);
+    void clearQuote();
+    void edit(qint64 messageId);
+    void confirmDelete(qint64 messageId);
+    void deleteAttachment(qint64 messageId, qint64 attachmentId);
+    void createPoll();
+    void pickFiles();
+
+private:
+    QCoro::Task<bool> send(QString text, QStringList files);
+    QCoro::Task<> runAction(QCoro::Task<> action, QString prefix);
+    void updateMentionCandidates();
+    std::optional<ChatMessage> messageById(qint64 messageId) const;
+    void notify(const QString& text);
+
+    ProviderContainer& m_container;
+    ChatRoomModel* m_model;
+    QuotePreview* m_quotePreview = nullptr;
+    MessageComposer* m_composer = nullptr;
+    std::optional<ChatMessage> m_quoted;
+};
+
+} // namespace velmio

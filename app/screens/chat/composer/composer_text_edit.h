@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace velmio {
+
+// The composer's text field: plain text that grows from 3 to 8 lines and then scrolls. Keys
+// go to the composer's handler first. It knows when an input method is composing, so that
+// Enter then belongs to the input method. Files dropped or pasted onto it, and an image on
+// the clipboard (saved as a PNG file), are handed on as local file paths instead of text.
+class ComposerTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    // True when the handler took the key.
+    using KeyHandler = std::function<bool(QKeyEvent*)>;
+
+    static constexpr int minLines = 3;
+    static constexpr int maxLines = 8;
+
+    explicit ComposerTextEdit(QWidget* parent = nullptr);
+    ~ComposerTextEdit() override;
+
+    void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
+    // An input method has pre-edit text that it has not committed yet.
+    bool isComposing() const { return m_composing; }
+
+Q_SIGNALS:
+    void filesReceived(const QStringList& paths);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void fitHeight();
+    QString savePastedImage(const QImage& image);
+
+    KeyHandler m_keyHandler;
+    bool m_composing = false;
+    std::unique_ptr<QTemporaryDir> m_pasted;
+    int m_pastedCount = 0;
+};
+
+} // namespace velmio

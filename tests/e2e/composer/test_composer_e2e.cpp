@@ -1,0 +1,208 @@
+// Writing in a room in a real window on an X display: sign in, open the room from the
+// sidebar, type a message with a mention picked from the keyboard, attach a file and send it
+// with Enter; edit it in its dialog, react to it, and see another user's reaction arrive
+// live. A screenshot of the window is kept as a test artifact.
+#include "artifacts.h"
+#include "container/provider_container.h"
+#include "devserver_fixture.h"
+#include "headless_sign_in.h"
+#include "keyring_fixture.h"
+#include "providers/draft_providers.h"
+#include "providers/service_providers.h"
+#include "screens/chat/chat_room_model.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/composer/chat_composer_pane.h"
+#include "screens/chat/composer/composer_text_edit.h"
+#include "screens/chat/composer/message_composer.h"
+#include "screens/chat/composer/message_composer_controller.h"
+#include "screens/chat/dialogs/edit_message_dialog.h"
+#include "screens/chat/timeline/timeline_view.h"
+#include "services/auth/auth_service.h"
+#include "services/drafts/draft_storage.h"
+#include "theme/app_theme.h"
+#include "velmio_app.h"
+#include "wait.h"
+#include "widget_lookup.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace velmio;
+using namespace std::chrono_literals;
+
+namespace {
+
+const ChatMessage* find(const ChatRoomModel& model, qint64 id) {
+    for (const auto& m : model.messages()) {
+        if (m.id == id)
+            return &m;
+    }
+    return nullptr;
+}
+
+// Key presses carrying each character (QTest's own helper takes Latin-1 only).
+void type(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        const int key = c == u'@' ? int(Qt::Key_At) : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+qint64 countOf(const ChatMessage& message, const QString& emoji) {
+    for (const auto& reaction : message.reactionSummary) {
+        if (reaction.emoji == emoji)
+            return reaction.count;
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestComposerE2e : public QObject {
+    Q_OBJECT
+
+    test::KeyringFixture m_keyring{test::KeyringFixture::Mode::SecretService};
+    test::DevServerFixture m_server;
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(m_keyring.start(), qPrintable(m_keyring.error()));
+        test::DevServerFixture::Options options;
+        options.realtime = true;
+        QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
+    }
+
+    void writeEditAndReact() {
+        ProviderContainer container(m_server.clientConfig());
+        const QString drafts = m_dir.filePath(QStringLiteral("drafts.ini"));
+        container.overrideWith(draftStorageProvider, [drafts](ProviderContainer&) {
+            return std::make_unique<DraftStorage>(drafts);
+        });
+        test::HeadlessSignIn::install(container, QStringLiteral("alice@velmio.test"), m_dir.path());
+        container.read(authServiceProvider).setLimits({20s, 3s});
+
+        QWidget window;
+        window.setWindowTitle(VelmioApp::title());
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        applyAppTheme(*qApp, buildAppTheme());
+        layout->addWidget(new VelmioApp(container, &window));
+        window.resize(1100, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QPushButton* login = nullptr;
+        QVERIFY(test::waitUntil(
+            [&] { return (login = test::shownChild<QPushButton>(window, "loginButton")); }, 15s));
+        QTest::mouseClick(login, Qt::LeftButton);
+        QWidget* tile = nullptr;
+        QVERIFY(test::waitUntil(
+            [&] { return (tile = test::shownChild<QWidget>(window, "tenantTile-velmio")); }, 30s));
+        QTest::mouseClick(tile, Qt::LeftButton);
+
+        const QString bob = m_server.signIn(QStringLiteral("bob@velmio.test"));
+        const qint64 bobId = m_server.request("GET", QStringLiteral("/api/mobile/auth/me"), bob)
+                                 .json()[QStringLiteral("user")][QStringLiteral("id")]
+                                 .toInteger();
+        qint64 general = 0;
+        for (const auto& room : m_server.request("GET", "/api/mobile/velmio/rooms", bob)
+                                    .json()[QStringLiteral("rooms")]
+                                    .toArray()) {
+            if (room[QStringLiteral("name")].toString() == QStringLiteral("全体"))
+                general = room[QStringLiteral("id")].toInteger();
+        }
+        QVERIFY(general > 0 && bobId > 0);
+
+        QWidget* row = nullptr;
+        const QString rowName = QStringLiteral("roomRow-%1").arg(general);
+        QVERIFY(test::waitUntil([&] { return (row = test::shownChild(window, rowName)); }, 30s));
+        QTest::mouseClick(row, Qt::LeftButton);
+        ChatScreen* screen = nullptr;
+        QVERIFY(test::waitUntil(
+            [&] {
+                screen = test::shownChild<ChatScreen>(window, QStringLiteral("ChatScreen"));
+                return screen && !screen->model()->isLoading() && screen->model()->isLive() &&
+                       screen->model()->detail() &&
+                       screen->composerPane()->composer()->isDraftLoaded();
+            },
+            30s));
+        ChatRoomModel& model = *screen->model();
+        MessageComposer* composer = screen->composerPane()->composer();
+
+        // Typed for real: the mention from the keyboard, then the text and a file.
+        ComposerTextEdit* field = composer->field();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(field->viewport(), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return field->hasFocus(); }, 5s));
+        type(field, QStringLiteral("@佐藤"));
+        QVERIFY(test::waitUntil([&] { return composer->isMentionOpen(); }, 5s));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->toPlainText(), QStringLiteral("@佐藤 ボブ "));
+        type(field, QStringLiteral("確認お願いします"));
+        QFile file(m_dir.filePath(QStringLiteral("議事録.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("minutes");
+        file.close();
+        composer->controller().addAttachment(file.fileName());
+        const qint64 before = model.messages().isEmpty() ? 0 : model.messages().last().id;
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(test::waitUntil(
+            [&] { return !model.messages().isEmpty() && model.messages().last().id > before; },
+            30s));
+        const qint64 id = model.messages().last().id;
+        QCOMPARE(model.messages().last().body, QStringLiteral("@u%1 確認お願いします").arg(bobId));
+        QCOMPARE(model.messages().last().attachments.size(), 1);
+        const QString key = QStringLiteral("m%1").arg(id);
+        QVERIFY(test::waitUntil([&] { return screen->timeline()->isRowVisible(key); }, 30s));
+        QVERIFY(field->toPlainText().isEmpty());
+
+        // Edited in its dialog.
+        Q_EMIT screen->editRequested(id);
+        EditMessageDialog* dialog = nullptr;
+        QVERIFY(test::waitUntil(
+            [&] {
+                dialog = screen->findChild<EditMessageDialog*>();
+                return dialog && dialog->isVisible();
+            },
+            10s));
+        dialog->field()->selectAll();
+        type(dialog->field(), QStringLiteral("確認お願いします (修正)"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("editMessageSave")),
+                          Qt::LeftButton);
+        QVERIFY(test::waitUntil(
+            [&] {
+                const auto* m = find(model, id);
+                return m && m->isEdited() && m->body == QStringLiteral("確認お願いします (修正)");
+            },
+            30s));
+
+        // Alice reacts from the row; bob's reaction comes in live.
+        const QString thumbs = QStringLiteral("👍");
+        Q_EMIT screen->timeline()->react(id, thumbs);
+        QVERIFY(test::waitUntil([&] { return countOf(*find(model, id), thumbs) == 1; }, 30s));
+        const auto reacted = m_server.request(
+            "POST", QStringLiteral("/api/mobile/velmio/messages/%1/reactions").arg(id), bob,
+            {{QStringLiteral("emoji"), thumbs}});
+        QCOMPARE(reacted.status / 100, 2);
+        QVERIFY(test::waitUntil([&] { return countOf(*find(model, id), thumbs) == 2; }, 30s));
+
+        QCoreApplication::processEvents();
+        const QString shot = test::artifactPath(QStringLiteral("composer.png"));
+        QVERIFY(window.grab().save(shot));
+        qInfo("screenshot: %s", qPrintable(shot));
+    }
+};
+
+QTEST_MAIN(TestComposerE2e)
+#include "test_composer_e2e.moc"
