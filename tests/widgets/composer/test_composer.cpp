@@ -3,8 +3,8 @@
 // picker's keys, Enter during input-method composition, blanks, the slash commands, a failed
 // send (server error) keeping text, files and quote, a cancelled upload, edit and delete with
 // their dialogs, the server refusing edit, delete and attachment removal, a poll arriving
-// live, pasted and dropped files, the file dialog, drafts across reopening and a restart, and
-// every control named and reachable from the keyboard.
+// live, pasting (text only) and dropped files, the file dialog, drafts across reopening and a
+// restart, and every control named and reachable from the keyboard.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
@@ -636,7 +636,8 @@ private Q_SLOTS:
         QVERIFY(screen->model()->messages().last().poll->multiple);
     }
 
-    // A pasted image becomes a PNG file; dropped files are appended in order, with the
+    // Pasting adds text only (an image on the clipboard adds nothing); dropped files are
+    // appended in order, with the
     // highlight only while they hover; the file dialog appends its choice, cancelling adds
     // nothing.
     void filesFromClipboardDropAndDialog() {
@@ -648,12 +649,13 @@ private Q_SLOTS:
         QApplication::clipboard()->setImage(image);
         composer->field()->setFocus();
         QTest::keyClick(composer->field(), Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(test::waitUntil([&] { return composer->controller().attachments().size() == 1; },
-                                bound));
-        const QString pasted = composer->controller().attachments().first();
-        QVERIFY(pasted.endsWith(QStringLiteral(".png")));
-        QVERIFY(!QImage(pasted).isNull());
+        QVERIFY(composer->controller().attachments().isEmpty());
         QVERIFY(composer->field()->toPlainText().isEmpty());
+        QApplication::clipboard()->setText(QStringLiteral("貼り付け"));
+        QTest::keyClick(composer->field(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(composer->field()->toPlainText(), QStringLiteral("貼り付け"));
+        QVERIFY(composer->controller().attachments().isEmpty());
+        composer->field()->clear();
 
         const QString a = writeFile(QStringLiteral("a.txt"), "a");
         const QString b = writeFile(QStringLiteral("b.txt"), "b");
@@ -667,19 +669,19 @@ private Q_SLOTS:
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(composer, &drop);
         QVERIFY(!composer->isDragging());
-        QCOMPARE(composer->controller().attachments(), (QStringList{pasted, a, b}));
+        QCOMPARE(composer->controller().attachments(), (QStringList{a, b}));
 
         auto* attach = composer->findChild<QPushButton*>(QStringLiteral("composerAttach"));
         QTest::mouseClick(attach, Qt::LeftButton);
         auto* dialog = waitForDialog<QFileDialog>(*screen);
         QVERIFY(dialog);
         dialog->reject();
-        QCOMPARE(composer->controller().attachments().size(), 3);
+        QCOMPARE(composer->controller().attachments().size(), 2);
         QTest::mouseClick(attach, Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return waitForDialog<QFileDialog>(*screen); }, bound));
         dialog = waitForDialog<QFileDialog>(*screen);
         Q_EMIT dialog->filesSelected({b, a});
-        QCOMPARE(composer->controller().attachments(), (QStringList{pasted, a, b, b, a}));
+        QCOMPARE(composer->controller().attachments(), (QStringList{a, b, b, a}));
         composer->controller().clear();
     }
 

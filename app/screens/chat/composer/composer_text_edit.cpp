@@ -1,6 +1,6 @@
 #include "screens/chat/composer/composer_text_edit.h"
 
-#include <QImage>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -47,17 +47,13 @@ void ComposerTextEdit::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 bool ComposerTextEdit::canInsertFromMimeData(const QMimeData* source) const {
-    return !localFiles(source).isEmpty() || source->hasImage() ||
+    return (m_dropping && !localFiles(source).isEmpty()) ||
            QPlainTextEdit::canInsertFromMimeData(source);
 }
 
 void ComposerTextEdit::insertFromMimeData(const QMimeData* source) {
-    QStringList files = localFiles(source);
-    if (files.isEmpty() && source->hasImage()) {
-        const QString saved = savePastedImage(qvariant_cast<QImage>(source->imageData()));
-        if (!saved.isEmpty())
-            files << saved;
-    }
+    // Files dropped onto the field attach like files dropped beside it; pasting adds text only.
+    const QStringList files = m_dropping ? localFiles(source) : QStringList();
     if (!files.isEmpty()) {
         Q_EMIT filesReceived(files);
         return;
@@ -65,16 +61,20 @@ void ComposerTextEdit::insertFromMimeData(const QMimeData* source) {
     QPlainTextEdit::insertFromMimeData(source);
 }
 
-QString ComposerTextEdit::savePastedImage(const QImage& image) {
-    if (image.isNull())
-        return {};
-    if (!m_pasted)
-        m_pasted = std::make_unique<QTemporaryDir>();
-    if (!m_pasted->isValid())
-        return {};
-    const QString path =
-        m_pasted->filePath(QStringLiteral("pasted-image-%1.png").arg(++m_pastedCount));
-    return image.save(path, "PNG") ? path : QString();
+void ComposerTextEdit::dragEnterEvent(QDragEnterEvent* event) {
+    m_dropping = true;
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void ComposerTextEdit::dragLeaveEvent(QDragLeaveEvent* event) {
+    m_dropping = false;
+    QPlainTextEdit::dragLeaveEvent(event);
+}
+
+void ComposerTextEdit::dropEvent(QDropEvent* event) {
+    m_dropping = true;
+    QPlainTextEdit::dropEvent(event);
+    m_dropping = false;
 }
 
 void ComposerTextEdit::fitHeight() {

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
 #include <functional>
-#include <memory>
 
 namespace velmio {
 
 // The composer's text field: plain text that grows from 3 to 8 lines and then scrolls. Keys
 // go to the composer's handler first. It knows when an input method is composing, so that
-// Enter then belongs to the input method. Files dropped or pasted onto it, and an image on
-// the clipboard (saved as a PNG file), are handed on as local file paths instead of text.
+// Enter then belongs to the input method. Files dropped onto it are handed on as local file
+// paths instead of text; pasting adds text only.
 class ComposerTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -36,15 +34,16 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void fitHeight();
-    QString savePastedImage(const QImage& image);
 
     KeyHandler m_keyHandler;
     bool m_composing = false;
-    std::unique_ptr<QTemporaryDir> m_pasted;
-    int m_pastedCount = 0;
+    bool m_dropping = false;
 };
 
 } // namespace velmio
