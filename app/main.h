@@ -18,6 +18,7 @@ struct HostContext {
     AppConfig config;
     QWidget* container = nullptr;          // the window's content area; the root fills it
     ChannelMessenger* messenger = nullptr; // the dock, notify and updater channels
+    bool narrowLayout = false;             // keep the narrow home shell at any width
 };
 
 // What the user is told when the build's deployment is one the program must not talk to

@@ -40,7 +40,10 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<velmio::host::BenchClicker> clicker;
     const QString benchFlag = QStringLiteral("--bench-first-paint=");
     const QString clickFlag = QStringLiteral("--bench-click=");
+    // "--narrow" keeps the narrow layout (top bar and tabs) in this wide window.
+    bool narrow = false;
     for (const QString& argument : QApplication::arguments()) {
+        narrow = narrow || argument == QLatin1String("--narrow");
         if (argument.startsWith(benchFlag))
             probe = std::make_unique<velmio::host::FirstPaintProbe>(argument.mid(benchFlag.size()));
         if (argument.startsWith(clickFlag))
@@ -53,7 +56,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&window, &velmio::host::MainWindow::quitRequested, &application,
                      &QApplication::quit);
 
-    velmio::fireAndForget(velmio::main({config, window.libraryContainer(), &messenger}),
+    velmio::fireAndForget(velmio::main({config, window.libraryContainer(), &messenger, narrow}),
                           velmio::LogTag("[main]"));
     delegate.registerChannels();
     window.show();
