@@ -7,6 +7,7 @@
 #include "keyring_fixture.h"
 #include "providers/auth_state_notifier.h"
 #include "providers/realtime_providers.h"
+#include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "routing/app_router.h"
 #include "routing/route_match.h"
@@ -15,6 +16,7 @@
 #include "screens/room_create/room_create_screen.h"
 #include "screens/rooms/conversation_list_page.h"
 #include "screens/rooms/rooms_screen.h"
+#include "services/api/api_client.h"
 #include "services/auth/auth_service.h"
 #include "wait.h"
 #include "widgets/pressable_row.h"
@@ -78,6 +80,9 @@ class TestRoomsLive : public QObject {
         const AuthResult me = test::await(
             client.container->read(authServiceProvider).login(QStringLiteral("1.0.0"), "device"),
             bound);
+        // Without a secure store the token store keeps one token for the whole process: each
+        // client talks to the server with a token of its own user.
+        client.container->read(apiClientProvider).setTokenOverride(m_server.signIn(email));
         session.setLoggedIn(me.user, me.tenants);
         client.user = me.user;
         client.container->set(currentTenantCodeProvider, std::optional<QString>(tenant));
@@ -174,10 +179,15 @@ private Q_SLOTS:
         post(room, QStringLiteral("よろしく"));
         post(dm, QStringLiteral("ちょっといい?"));
         QVERIFY(test::waitUntil([&] { return lists(davesRooms.page(), room); }, bound));
-        QVERIFY(test::waitUntil([&] { return lists(davesDms.page(), dm); }, bound));
-        for (auto* row : davesDms.page()->rows())
-            if (row->data().roomId == dm)
-                QCOMPARE(row->data().subtitle, QStringLiteral("ちょっといい?"));
+        // The DM may show up with the room's reload, before its own first words have arrived.
+        const auto excerpt = [&] {
+            for (auto* row : davesDms.page()->rows())
+                if (row->data().roomId == dm)
+                    return row->data().subtitle;
+            return QString();
+        };
+        QVERIFY(
+            test::waitUntil([&] { return excerpt() == QStringLiteral("ちょっといい?"); }, bound));
     }
 };
 
