@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace velmio {
 
 namespace {
@@ -159,7 +161,12 @@ void ConversationListPage::showRows(const QList<ConversationRowData>& rows, bool
         m_body->setCurrentWidget(m_empty);
         return;
     }
-    // Rebuilt whole: the lists are short and every field of a row may have changed.
+    // Rebuilt whole: the lists are short and every field of a row may have changed. The row
+    // that had the keyboard focus keeps it.
+    std::optional<qint64> focused;
+    for (auto* row : std::as_const(m_rows))
+        if (row->hasFocus())
+            focused = row->data().roomId;
     while (m_rowsLayout->count() > 1) {
         QLayoutItem* item = m_rowsLayout->takeAt(0);
         if (item->widget())
@@ -175,6 +182,8 @@ void ConversationListPage::showRows(const QList<ConversationRowData>& rows, bool
         connect(row, &ConversationRow::opened, this, &ConversationListPage::opened);
         m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
         m_rows.append(row);
+        if (focused == data.roomId)
+            row->setFocus();
     }
     m_body->setCurrentWidget(m_list);
 }

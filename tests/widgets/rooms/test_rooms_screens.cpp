@@ -17,6 +17,7 @@
 #include "shell/home_shell.h"
 #include "shell/narrow_tab_bar.h"
 #include "shell/narrow_top_bar.h"
+#include "shell/sidebar/sidebar.h"
 #include "wait.h"
 #include "widgets/elided_label.h"
 #include "widgets/pressable_row.h"
@@ -284,12 +285,31 @@ private Q_SLOTS:
         QWidget narrow;
         narrow.resize(600, 700);
         narrow.show();
+        const qsizetype before = requests();
         m_server.enqueue(users({}));
         QPointer<StartDmSheet> bottom = StartDmSheet::show(*m_container, m_router.get(), &narrow);
         QVERIFY(bottom->isBottomSheet());
         QCOMPARE(bottom->width(), narrow.width());
+        QVERIFY(test::waitUntil([&] { return requests() == before + 1; })); // its search
         bottom->close();
         session.clear();
+    }
+
+    void sidebarPlusOpensThePicker() {
+        // Signing out in the test before cleared the tenant choice.
+        m_container->set(currentTenantCodeProvider, std::optional<QString>(tenant));
+        QWidget window;
+        window.resize(1000, 700);
+        auto* sidebar = new Sidebar(*m_container, m_router.get(), &window);
+        window.show();
+        const qsizetype before = requests();
+        m_server.enqueue(users({}));
+        child<QToolButton>(sidebar, "dmHeaderPlus")->click();
+        auto* sheet = window.findChild<StartDmSheet*>();
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(!sheet->isBottomSheet());
+        QVERIFY(test::waitUntil([&] { return requests() == before + 1; })); // its search
+        sheet->close();
     }
 
     void narrowShellFollowsTheLocation() {
@@ -320,6 +340,11 @@ private Q_SLOTS:
         QVERIFY(!bar->isVisible());
         QVERIFY(test::waitUntil([&] { return shell.tabBar()->selected() == narrow::Tab::Dm; }));
         QVERIFY(shell.tabBar()->button(narrow::Tab::Dm)->isChecked());
+
+        // Every control is named for a screen reader.
+        for (auto* button : shell.findChildren<QAbstractButton*>())
+            QVERIFY2(!button->accessibleName().trimmed().isEmpty() || !button->text().isEmpty(),
+                     qPrintable(button->objectName()));
 
         shell.tabBar()->button(narrow::Tab::Search)->click();
         QCOMPARE(m_router->location(), QStringLiteral("/search"));
