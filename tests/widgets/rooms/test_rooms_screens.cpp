@@ -14,6 +14,7 @@
 #include "screens/rooms/rooms_screen.h"
 #include "scripted_http_server.h"
 #include "services/api/api_client.h"
+#include "shell/adaptive_home_shell.h"
 #include "shell/home_shell.h"
 #include "shell/narrow_tab_bar.h"
 #include "shell/narrow_top_bar.h"
@@ -75,6 +76,16 @@ Room listed(qint64 id, const QString& type, qint64 unread, std::optional<qint64>
 template <typename T> T* child(QWidget* parent, const QString& name) {
     return parent->findChild<T*>(name);
 }
+
+// A shell that only shows its page.
+class PlainShell : public ShellFrame {
+public:
+    using ShellFrame::ShellFrame;
+    void setPage(QWidget* page) override {
+        if (page)
+            page->setParent(this);
+    }
+};
 
 } // namespace
 
@@ -142,6 +153,21 @@ private Q_SLOTS:
         // In a wide window the sidebar lists the rooms: the welcome pane stands here.
         screen.resize(800, 700);
         QVERIFY(screen.showsWelcome());
+    }
+
+    void narrowSwitchKeepsTheListInAWideWindow() {
+        g_rooms = {listed(1, "group", 0, 59)};
+        QWidget window;
+        window.resize(1000, 700);
+        auto* shell = new AdaptiveHomeShell(
+            [](QWidget* p) -> ShellFrame* { return new PlainShell(p); },
+            [](QWidget* p) -> ShellFrame* { return new PlainShell(p); }, &window, true);
+        auto* screen = new RoomsScreen(*m_container, m_router.get(), shell);
+        shell->setPage(screen);
+        shell->resize(1000, 700);
+        window.show();
+        QVERIFY(!shell->isDesktop());
+        QVERIFY(!screen->showsWelcome());
     }
 
     void roomsListEmptyState() {
