@@ -9,6 +9,7 @@
 #include "services/notifications/windows_tray.h"
 #include "services/platform/firebase_layer.h"
 #include "services/update/version_cache.h"
+#include "shell/narrow_layout.h"
 #include "theme/app_theme.h"
 #include "velmio_app.h"
 
@@ -44,6 +45,7 @@ ProviderContainer& makeContainer(const HostContext& context) {
         return std::make_unique<HostChannels>(c.config(), messenger);
     });
     installBrowserFallback(*container);
+    container->set(narrowLayoutProvider, context.narrowLayout);
     return *container;
 }
 

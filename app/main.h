@@ -21,6 +21,7 @@ struct HostContext {
     // A place to open once the user first reaches the home shell (signed in, tenant chosen),
     // e.g. "/rooms/1"; empty: the usual start.
     QString startLocation;
+    bool narrowLayout = false; // keep the narrow home shell at any width
 };
 
 // What the user is told when the build's deployment is one the program must not talk to

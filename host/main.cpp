@@ -44,9 +44,12 @@ int main(int argc, char* argv[]) {
     const QString benchFlag = QStringLiteral("--bench-first-paint=");
     const QString clickFlag = QStringLiteral("--bench-click=");
     const QString openFlag = QStringLiteral("--open=");
+    // "--narrow" keeps the narrow layout (top bar and tabs) in this wide window.
+    bool narrow = false;
     for (const QString& argument : QApplication::arguments()) {
         if (argument.startsWith(openFlag))
             startLocation = argument.mid(openFlag.size());
+        narrow = narrow || argument == QLatin1String("--narrow");
         if (argument.startsWith(benchFlag))
             probe = std::make_unique<velmio::host::FirstPaintProbe>(argument.mid(benchFlag.size()));
         if (argument.startsWith(clickFlag))
@@ -75,7 +78,7 @@ int main(int argc, char* argv[]) {
     }
 
     velmio::fireAndForget(
-        velmio::main({config, window.libraryContainer(), &messenger, startLocation}),
+        velmio::main({config, window.libraryContainer(), &messenger, startLocation, narrow}),
         velmio::LogTag("[main]"));
     delegate.registerChannels();
     window.show();

@@ -1,15 +1,18 @@
 #include "routing/screen_factory.h"
 
 #include "screens/chat/chat_screen.h"
-#include "screens/desktop_welcome_screen.h"
+#include "screens/dms/dm_list_screen.h"
 #include "screens/login/login_screen.h"
 #include "screens/no_tenant_screen.h"
 #include "screens/placeholder_screen.h"
+#include "screens/room_create/room_create_screen.h"
+#include "screens/rooms/rooms_screen.h"
 #include "screens/tenant_select/tenant_select_screen.h"
 #include "screens/version/version_check_screen.h"
 #include "shell/adaptive_home_shell.h"
 #include "shell/home_shell.h"
 #include "shell/home_shell_desktop.h"
+#include "shell/narrow_layout.h"
 
 namespace velmio {
 
@@ -19,15 +22,14 @@ QWidget* shellPage(ProviderContainer& container, AppRouter* router, const RouteM
                    QWidget* parent) {
     switch (match.id) {
     case RouteId::Rooms:
-        return new DesktopWelcomeScreen(DesktopWelcomeScreen::defaultMessage(), parent);
+        return new RoomsScreen(container, router, parent);
     case RouteId::Dm:
-        return new DesktopWelcomeScreen(QStringLiteral("左のサイドバーから DM を選んでください"),
-                                        parent);
+        return new DmListScreen(container, router, parent);
     case RouteId::Chat:
         // One screen per room: the router keeps it while the room stays open.
         return new ChatScreen(container, router, match.roomId.value_or(0), match.messageId, parent);
     case RouteId::RoomCreate:
-        return new PlaceholderScreen(QStringLiteral("グループを作成"), parent);
+        return new RoomCreateScreen(container, router, parent);
     case RouteId::Pinned:
         return new PlaceholderScreen(QStringLiteral("ピン留め"), parent);
     case RouteId::Tasks:
@@ -66,8 +68,10 @@ RouterView::Factory makeScreenFactory(ProviderContainer& container, AppRouter* r
             [&container, router](QWidget* p) -> ShellFrame* {
                 return new HomeShellDesktop(container, router, p);
             },
-            [&container](QWidget* p) -> ShellFrame* { return new HomeShell(container, p); },
-            parent);
+            [&container, router](QWidget* p) -> ShellFrame* {
+                return new HomeShell(container, router, p);
+            },
+            parent, container.read(narrowLayoutProvider));
     };
     return factory;
 }

@@ -5,14 +5,16 @@
 
 namespace velmio {
 
-AdaptiveHomeShell::AdaptiveHomeShell(ShellFactory desktop, ShellFactory narrow, QWidget* parent)
+AdaptiveHomeShell::AdaptiveHomeShell(ShellFactory desktop, ShellFactory narrow, QWidget* parent,
+                                     bool alwaysNarrow)
     : ShellFrame(parent)
     , m_makeDesktop(std::move(desktop))
-    , m_makeNarrow(std::move(narrow)) {
+    , m_makeNarrow(std::move(narrow))
+    , m_alwaysNarrow(alwaysNarrow) {
     setObjectName(QStringLiteral("AdaptiveHomeShell"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_desktop = (parent ? parent->width() : width()) >= desktopBreakpoint;
+    m_desktop = wantsDesktop(parent ? parent->width() : width());
     m_shell = m_desktop ? m_makeDesktop(this) : m_makeNarrow(this);
     layout->addWidget(m_shell);
 }
@@ -31,7 +33,7 @@ void AdaptiveHomeShell::resizeEvent(QResizeEvent* event) {
 }
 
 void AdaptiveHomeShell::choose(int width) {
-    const bool desktop = width >= desktopBreakpoint;
+    const bool desktop = wantsDesktop(width);
     if (desktop == m_desktop && m_shell)
         return;
     m_desktop = desktop;
@@ -48,6 +50,18 @@ void AdaptiveHomeShell::choose(int width) {
         layout()->removeWidget(outgoing);
         delete outgoing.data();
     }
+    Q_EMIT layoutChanged(desktop);
+}
+
+bool AdaptiveHomeShell::wantsDesktop(int width) const {
+    return !m_alwaysNarrow && width >= desktopBreakpoint;
+}
+
+bool AdaptiveHomeShell::isWideAround(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (const auto* shell = qobject_cast<const AdaptiveHomeShell*>(w))
+            return shell->isDesktop();
+    return widget && widget->window()->width() >= desktopBreakpoint;
 }
 
 } // namespace velmio

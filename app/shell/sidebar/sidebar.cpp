@@ -9,6 +9,7 @@
 #include "providers/tenant_data_providers.h"
 #include "providers/update_providers.h"
 #include "routing/app_router.h"
+#include "screens/dms/start_dm_sheet.h"
 #include "screens/login/sign_out_to_login.h"
 #include "services/api/mobile_api_service.h"
 #include "services/update/version_cache.h"
@@ -54,6 +55,8 @@ Sidebar::Sidebar(ProviderContainer& container, AppRouter* router, QWidget* paren
     });
     connect(m_view, &SidebarView::reorderRequested, this,
             [this](const QList<qint64>& ids) { fireAndForget(saveOrder(ids), log); });
+    connect(m_view, &SidebarView::startDmRequested, this,
+            [this] { StartDmSheet::show(m_container, m_router, this); });
     connect(m_view, &SidebarView::logoutRequested, this, [this] { fireAndForget(logout(), log); });
     watchSources();
     refresh();

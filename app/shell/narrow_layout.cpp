@@ -1,0 +1,7 @@
+#include "shell/narrow_layout.h"
+
+namespace velmio {
+
+const StateProvider<bool> narrowLayoutProvider(false);
+
+} // namespace velmio
