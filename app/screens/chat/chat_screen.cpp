@@ -10,6 +10,8 @@
 #include "screens/chat/attachment_save_dialog.h"
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/emoji/emoji_picker_sheet.h"
+#include "screens/chat/header/chat_header.h"
+#include "screens/chat/header/typing_indicator.h"
 #include "screens/chat/loader_image_source.h"
 #include "screens/chat/timeline/timeline_rows.h"
 #include "screens/chat/timeline/timeline_view.h"
@@ -82,16 +84,13 @@ ChatScreen::ChatScreen(ProviderContainer& container, AppRouter* router, qint64 r
 ChatScreen::~ChatScreen() = default;
 
 void ChatScreen::buildLayout() {
-    const AppTheme& theme = appTheme();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("chatTitle"));
-    m_title->setFont(theme.font(TextRole::Title, QFont::DemiBold));
-    m_title->setContentsMargins(16, 10, 16, 10);
-    layout->addWidget(m_title);
+    m_header = new ChatHeader(m_container, m_router, m_roomId, this);
+    connect(m_header, &ChatHeader::createPollRequested, this, &ChatScreen::createPollRequested);
+    layout->addWidget(m_header);
 
     m_older = new QProgressBar(this);
     m_older->setObjectName(QStringLiteral("olderLoading"));
@@ -120,6 +119,7 @@ void ChatScreen::buildLayout() {
     m_empty->setProperty("role", QStringLiteral("muted"));
     m_empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_empty, 1);
+    layout->addWidget(new TypingIndicator(m_container, m_roomId, this));
 }
 
 void ChatScreen::wireTimeline() {
@@ -186,7 +186,7 @@ void ChatScreen::wireFocusRequests() {
 void ChatScreen::refreshContext() {
     TimelineContext context;
     const auto detail = m_model->detail();
-    m_title->setText(detail ? detail->room.displayName() : QString());
+    m_header->setDetail(detail);
     if (detail) {
         for (const auto& member : detail->members)
             context.names.insert(member.id, member.name);

@@ -19,6 +19,7 @@ class QProgressBar;
 namespace velmio {
 
 class AppRouter;
+class ChatHeader;
 class ChatRoomModel;
 class LoaderImageSource;
 class ProviderContainer;
@@ -45,6 +46,7 @@ public:
     qint64 roomId() const { return m_roomId; }
     ChatRoomModel* model() const { return m_model; }
     TimelineView* timeline() const { return m_view; }
+    ChatHeader* header() const { return m_header; }
     std::optional<qint64> highlighted() const { return m_highlighted; }
 
     // Brings the message into view and highlights it for a moment; loads up to five older
@@ -56,6 +58,7 @@ Q_SIGNALS:
     void editRequested(qint64 messageId);
     void deleteRequested(qint64 messageId);
     void quoteRequested(qint64 messageId);
+    void createPollRequested();
     void deleteAttachmentRequested(qint64 messageId, qint64 attachmentId);
     // A jump reached its row (after centring it).
     void jumped(qint64 messageId);
@@ -81,7 +84,7 @@ private:
     LoaderImageSource* m_images = nullptr;
     TimelineRowsSync m_sync;
 
-    QLabel* m_title = nullptr;
+    ChatHeader* m_header = nullptr;
     QProgressBar* m_loading = nullptr;
     QLabel* m_empty = nullptr;
     QProgressBar* m_older = nullptr;
