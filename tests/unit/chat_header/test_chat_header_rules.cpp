@@ -221,7 +221,7 @@ private Q_SLOTS:
     void relative_data() {
         QTest::addColumn<OptionalTime>("value");
         QTest::addColumn<QString>("text");
-        const QDateTime now(QDate(2026, 12, 15), QTime(12, 0, 0), QTimeZone::UTC);
+        const QDateTime now(QDate(2026, 12, 15), QTime(12, 0, 0), Qt::UTC);
         auto ago = [&](qint64 seconds) { return OptionalTime(now.addSecs(-seconds)); };
         QTest::newRow("never used") << OptionalTime() << "未使用";
         QTest::newRow("invalid") << OptionalTime(QDateTime()) << "未使用";
@@ -235,13 +235,13 @@ private Q_SLOTS:
         QTest::newRow("45 days, padded date") << ago(45 * 86400) << "2026/10/31";
         // The date is the one the value carries: a UTC time keeps its UTC date.
         QTest::newRow("UTC date kept")
-            << OptionalTime(QDateTime(QDate(2026, 3, 4), QTime(23, 30), QTimeZone::UTC))
+            << OptionalTime(QDateTime(QDate(2026, 3, 4), QTime(23, 30), Qt::UTC))
             << "2026/03/04";
     }
     void relative() {
         QFETCH(OptionalTime, value);
         QFETCH(QString, text);
-        const QDateTime now(QDate(2026, 12, 15), QTime(12, 0, 0), QTimeZone::UTC);
+        const QDateTime now(QDate(2026, 12, 15), QTime(12, 0, 0), Qt::UTC);
         QCOMPARE(formatRelative(value, now), text);
     }
 };

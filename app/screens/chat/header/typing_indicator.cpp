@@ -6,6 +6,7 @@
 #include "providers/session_providers.h"
 #include "screens/chat/header/chat_header_rules.h"
 #include "services/live/live_sync_service.h"
+#include "services/live/room_members_feed.h"
 #include "services/realtime/realtime_service.h"
 #include "theme/app_theme.h"
 
@@ -25,6 +26,9 @@ TypingIndicator::TypingIndicator(ProviderContainer& container, qint64 roomId, QW
     m_refresh.setInterval(refreshEvery);
     connect(&m_refresh, &QTimer::timeout, this, &TypingIndicator::refresh);
     auto& live = container.read(liveSyncProvider);
+    // Typing notices count only for the room's members, so the line keeps them handed over
+    // while it lives.
+    new RoomMembersFeed(container, live, roomId, this);
     connect(&live, &LiveSyncService::realtimeChanged, this, &TypingIndicator::follow);
     follow(live.realtime());
 }

@@ -9,7 +9,8 @@ namespace velmio {
 class ProviderContainer;
 class RealtimeService;
 
-// The small line above the composer that says who else types in the room. It follows the
+// The small line above the composer that says who else types in the room (it holds the
+// room's member feed that typing needs). It follows the
 // session's connection and looks again every second while someone is shown, so a notice
 // that has aged out goes without a new event; while nobody types no timer runs.
 class TypingIndicator : public QLabel {

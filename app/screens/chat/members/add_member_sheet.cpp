@@ -117,7 +117,9 @@ void AddMemberSheet::rebuild() {
     }
     if (m_results.isEmpty()) {
         if (m_searching) {
-            m_rows->addWidget(new BusyBar(QStringLiteral("検索中"), m_list));
+            auto* busy = new BusyBar(QStringLiteral("検索中"), m_list);
+            busy->show();
+            m_rows->addWidget(busy);
         } else {
             auto* none = new QLabel(QStringLiteral("一致するユーザーがいません"), m_list);
             none->setObjectName(QStringLiteral("addMemberNone"));

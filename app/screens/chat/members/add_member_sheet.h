@@ -36,6 +36,8 @@ public:
     QLineEdit* queryField() const { return m_query; }
     const QList<TenantUser>& results() const { return m_results; }
     bool isSearching() const { return m_searching; }
+    // A change of the query waits for its pause.
+    bool isSearchPending() const { return m_debounce.isActive(); }
     bool isAdding(qint64 userId) const { return m_adding.contains(userId); }
 
     QCoro::Task<> search(QString query);
