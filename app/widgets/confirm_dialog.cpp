@@ -1,11 +1,10 @@
 #include "widgets/confirm_dialog.h"
 
 #include "theme/app_theme.h"
+#include "widgets/run_dialog.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,12 +46,8 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
 
 QCoro::Task<bool> ConfirmDialog::ask(QWidget* parent, QString title, QString text,
                                      QString confirmLabel) {
-    QPointer<ConfirmDialog> dialog = new ConfirmDialog(parent, title, text, confirmLabel);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    // A dialog destroyed with its parent finishes nothing: the question counts as declined.
-    const auto result = co_await qCoro(dialog.data(), &QDialog::finished);
-    co_return dialog && result == QDialog::Accepted;
+    const int result = co_await runDialog(new ConfirmDialog(parent, title, text, confirmLabel));
+    co_return result == QDialog::Accepted;
 }
 
 } // namespace velmio

@@ -66,9 +66,8 @@ private Q_SLOTS:
         QTest::newRow("group DM, 2 of 3 partners online")
             << room(QStringLiteral("group_dm"), {}, {5, 6, 7}) << 4 << Ids{5, 7, 99} << none
             << "グループDM (4人) ・ オンライン 2" << false;
-        QTest::newRow("group")
-            << room(QStringLiteral("group"), 5) << 12 << Ids{5} << none
-            << "グループチャット (12人)" << false;
+        QTest::newRow("group") << room(QStringLiteral("group"), 5) << 12 << Ids{5} << none
+                               << "グループチャット (12人)" << false;
     }
     void subtitle() {
         QFETCH(Room, room);
@@ -87,22 +86,19 @@ private Q_SLOTS:
         QTest::addColumn<OptionalText>("expected");
         const QString fortyFive = QString(45, QChar(u'あ'));
         QTest::newRow("none") << OptionalText() << 40 << OptionalText();
-        QTest::newRow("blank") << OptionalText(QStringLiteral("  \n ")) << 40
-                               << OptionalText();
-        QTest::newRow("trimmed, short") << OptionalText(QStringLiteral("  目的  "))
-                                        << 40 << OptionalText(QStringLiteral("目的"));
+        QTest::newRow("blank") << OptionalText(QStringLiteral("  \n ")) << 40 << OptionalText();
+        QTest::newRow("trimmed, short") << OptionalText(QStringLiteral("  目的  ")) << 40
+                                        << OptionalText(QStringLiteral("目的"));
         QTest::newRow("45 fits the wide limit")
             << OptionalText(fortyFive) << 50 << OptionalText(fortyFive);
         QTest::newRow("45 is cut in the narrow one")
             << OptionalText(fortyFive) << 40
             << OptionalText(QString(40, QChar(u'あ')) + QStringLiteral("…"));
         QTest::newRow("exactly at the limit")
-            << OptionalText(QStringLiteral("abcd")) << 4
-            << OptionalText(QStringLiteral("abcd"));
+            << OptionalText(QStringLiteral("abcd")) << 4 << OptionalText(QStringLiteral("abcd"));
         // Emoji outside the basic plane count as one character and are never split.
         QTest::newRow("emoji counted whole")
-            << OptionalText(QStringLiteral("😀😀😀")) << 2
-            << OptionalText(QStringLiteral("😀😀…"));
+            << OptionalText(QStringLiteral("😀😀😀")) << 2 << OptionalText(QStringLiteral("😀😀…"));
     }
     void truncate() {
         QFETCH(OptionalText, text);
@@ -122,12 +118,11 @@ private Q_SLOTS:
         QTest::newRow("two in map order")
             << Typists{{3, QStringLiteral("キャロル")}, {2, QStringLiteral("ボブ")}}
             << "ボブ と キャロル が入力中...";
-        QTest::newRow("three others and the user")
-            << Typists{{1, QStringLiteral("自分")},
-                       {2, QStringLiteral("ボブ")},
-                       {3, QStringLiteral("キャロル")},
-                       {4, QStringLiteral("デイブ")}}
-            << "3 人が入力中...";
+        QTest::newRow("three others and the user") << Typists{{1, QStringLiteral("自分")},
+                                                              {2, QStringLiteral("ボブ")},
+                                                              {3, QStringLiteral("キャロル")},
+                                                              {4, QStringLiteral("デイブ")}}
+                                                   << "3 人が入力中...";
     }
     void typingLine() {
         QFETCH(Typists, typists);
@@ -147,19 +142,19 @@ private Q_SLOTS:
         QTest::addColumn<QList<QPointF>>("moves");
         QTest::addColumn<qint64>("end");
         QTest::addColumn<bool>("leaves");
-        QTest::newRow("120 px slowly") << QList<QPointF>{{40, 400}, {80, 800}, {120, 1200}}
-                                       << qint64(1400) << true;
+        QTest::newRow("120 px slowly")
+            << QList<QPointF>{{40, 400}, {80, 800}, {120, 1200}} << qint64(1400) << true;
         QTest::newRow("short flick") << QList<QPointF>{{10, 10}, {30, 40}} << qint64(45) << true;
-        QTest::newRow("80 px slowly") << QList<QPointF>{{40, 400}, {80, 800}} << qint64(900)
-                                      << false;
+        QTest::newRow("80 px slowly")
+            << QList<QPointF>{{40, 400}, {80, 800}} << qint64(900) << false;
         QTest::newRow("100 px is not above 100")
             << QList<QPointF>{{50, 500}, {100, 1000}} << qint64(1300) << false;
-        QTest::newRow("fast, then resting") << QList<QPointF>{{40, 20}, {60, 40}} << qint64(600)
-                                            << false;
-        QTest::newRow("leftwards flick") << QList<QPointF>{{-10, 10}, {-40, 40}} << qint64(45)
-                                         << false;
-        QTest::newRow("out and back") << QList<QPointF>{{90, 500}, {130, 900}, {20, 1500}}
-                                      << qint64(1800) << false;
+        QTest::newRow("fast, then resting")
+            << QList<QPointF>{{40, 20}, {60, 40}} << qint64(600) << false;
+        QTest::newRow("leftwards flick")
+            << QList<QPointF>{{-10, 10}, {-40, 40}} << qint64(45) << false;
+        QTest::newRow("out and back")
+            << QList<QPointF>{{90, 500}, {130, 900}, {20, 1500}} << qint64(1800) << false;
     }
     void swipe() {
         QFETCH(QList<QPointF>, moves);
@@ -235,8 +230,7 @@ private Q_SLOTS:
         QTest::newRow("45 days, padded date") << ago(45 * 86400) << "2026/10/31";
         // The date is the one the value carries: a UTC time keeps its UTC date.
         QTest::newRow("UTC date kept")
-            << OptionalTime(QDateTime(QDate(2026, 3, 4), QTime(23, 30), Qt::UTC))
-            << "2026/03/04";
+            << OptionalTime(QDateTime(QDate(2026, 3, 4), QTime(23, 30), Qt::UTC)) << "2026/03/04";
     }
     void relative() {
         QFETCH(OptionalTime, value);

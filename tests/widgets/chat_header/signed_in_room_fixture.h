@@ -68,26 +68,25 @@ public:
         auto& session = container->read(authStateProvider);
         if (!waitUntil([&] { return !session.state().isLoading(); }, bound))
             return QStringLiteral("session did not settle");
-        container->read(authServiceProvider).setLimits({std::chrono::seconds(20),
-                                                        std::chrono::seconds(3)});
-        const AuthResult me = await(
-            container->read(authServiceProvider).login(QStringLiteral("1.0.0"), "device"),
-            std::chrono::seconds(20));
+        container->read(authServiceProvider)
+            .setLimits({std::chrono::seconds(20), std::chrono::seconds(3)});
+        const AuthResult me =
+            await(container->read(authServiceProvider).login(QStringLiteral("1.0.0"), "device"),
+                  std::chrono::seconds(20));
         session.setLoggedIn(me.user, me.tenants);
         container->set(currentTenantCodeProvider, std::optional<QString>(tenant));
         router = std::make_unique<AppRouter>([] {
-            return SessionView{.loading = false, .signedIn = true, .hasTenants = true,
-                               .tenantChosen = true};
+            return SessionView{
+                .loading = false, .signedIn = true, .hasTenants = true, .tenantChosen = true};
         });
         router->go(QStringLiteral("/rooms"));
 
         aliceToken = server.signIn(QStringLiteral("alice@velmio.test"));
         bobToken = server.signIn(QStringLiteral("bob@velmio.test"));
         general = roomNamed(QStringLiteral("全体"));
-        for (const auto& m :
-             request("GET", QStringLiteral("/rooms/%1").arg(general), aliceToken)
-                 .json()[QStringLiteral("room")][QStringLiteral("members")]
-                 .toArray())
+        for (const auto& m : request("GET", QStringLiteral("/rooms/%1").arg(general), aliceToken)
+                                 .json()[QStringLiteral("room")][QStringLiteral("members")]
+                                 .toArray())
             ids.insert(m[QStringLiteral("email")].toString().section(u'@', 0, 0),
                        m[QStringLiteral("id")].toInteger());
         if (general <= 0 || ids.size() != 5)
@@ -122,9 +121,9 @@ public:
     }
 
     qint64 roomNamed(const QString& name) {
-        for (const auto& room :
-             request("GET", QStringLiteral("/rooms"), aliceToken).json()[QStringLiteral("rooms")]
-                 .toArray()) {
+        for (const auto& room : request("GET", QStringLiteral("/rooms"), aliceToken)
+                                    .json()[QStringLiteral("rooms")]
+                                    .toArray()) {
             if (room[QStringLiteral("name")].toString() == name)
                 return room[QStringLiteral("id")].toInteger();
         }
@@ -133,9 +132,9 @@ public:
 
     // The DM-family room of the given type whose members are exactly alice and `others`.
     qint64 dmWith(const QString& type, QList<qint64> others) {
-        for (const auto& room :
-             request("GET", QStringLiteral("/dm"), aliceToken).json()[QStringLiteral("rooms")]
-                 .toArray()) {
+        for (const auto& room : request("GET", QStringLiteral("/dm"), aliceToken)
+                                    .json()[QStringLiteral("rooms")]
+                                    .toArray()) {
             if (room[QStringLiteral("type")].toString() != type)
                 continue;
             const qint64 id = room[QStringLiteral("id")].toInteger();

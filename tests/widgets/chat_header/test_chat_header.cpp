@@ -139,9 +139,9 @@ private Q_SLOTS:
         const QStringList allActions = {QStringLiteral("Tasks"), QStringLiteral("Files"),
                                         QStringLiteral("Pinned"), QStringLiteral("Members"),
                                         QStringLiteral("Settings")};
-        QTest::newRow("group, narrow")
-            << "group" << narrow << "全体" << "グループチャット (5人)" << "会社全体のお知らせと雑談"
-            << all << none;
+        QTest::newRow("group, narrow") << "group" << narrow << "全体"
+                                       << "グループチャット (5人)"
+                                       << "会社全体のお知らせと雑談" << all << none;
         QTest::newRow("group, wide") << "group" << wide << "# 全体" << hidden
                                      << "会社全体のお知らせと雑談" << all << allActions;
         QTest::newRow("direct, narrow")
@@ -149,14 +149,15 @@ private Q_SLOTS:
         QTest::newRow("direct, wide")
             << "direct" << wide << bob << QStringLiteral("@u%1").arg(id(QStringLiteral("bob")))
             << hidden << noMembers << allActions.mid(0, 3);
-        QTest::newRow("group DM, narrow") << "groupDm" << narrow << hidden
-                                          << "グループDM (3人) ・ オンライン 0" << hidden
-                                          << noSettings << none;
+        QTest::newRow("group DM, narrow")
+            << "groupDm" << narrow << hidden << "グループDM (3人) ・ オンライン 0" << hidden
+            << noSettings << none;
         QTest::newRow("group DM, wide") << "groupDm" << wide << hidden << hidden << hidden
                                         << noSettings << allActions.mid(0, 4);
         QTest::newRow("45-character description, narrow")
-            << "described" << narrow << "長い説明" << "グループチャット (2人)"
-            << m_longDescription.left(40) + QStringLiteral("…") << all << none;
+            << "described" << narrow << "長い説明"
+            << "グループチャット (2人)" << m_longDescription.left(40) + QStringLiteral("…") << all
+            << none;
         QTest::newRow("45-character description, wide")
             << "described" << wide << "# 長い説明" << hidden << m_longDescription << all
             << allActions;
@@ -228,8 +229,9 @@ private Q_SLOTS:
         auto screen = m.open(room, narrow);
         QVERIFY(screen);
         ChatHeader& header = *screen->header();
-        for (const auto& [value, rest] : {std::pair{"pinned", "/pinned"}, std::pair{"tasks", "/tasks"},
-                                          std::pair{"files", "/files"}}) {
+        for (const auto& [value, rest] :
+             {std::pair{"pinned", "/pinned"}, std::pair{"tasks", "/tasks"},
+              std::pair{"files", "/files"}}) {
             m.router->go(base);
             trigger(header, QString::fromLatin1(value));
             QCOMPARE(m.router->location(), base + QString::fromLatin1(rest));
@@ -313,7 +315,8 @@ private Q_SLOTS:
         QCOMPARE(m.router->location(), here);
         // Narrowing the window brings the strip back.
         wideScreen->resize(narrow, 640);
-        QVERIFY(test::waitUntil([&] { return wideScreen->findChild<SwipeBackStrip*>()->isVisible(); }));
+        QVERIFY(
+            test::waitUntil([&] { return wideScreen->findChild<SwipeBackStrip*>()->isVisible(); }));
         QVERIFY(!wideScreen->header()->isWide());
         QTest::keyClick(wideScreen.get(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(m.router->location(), QStringLiteral("/rooms"));
@@ -334,10 +337,12 @@ private Q_SLOTS:
         QCOMPARE(line->text(), bob + QStringLiteral(" が入力中..."));
         QVERIFY(line->isRefreshing());
         typing(m.general, id(QStringLiteral("carol")));
-        QCOMPARE(line->text(), bob + QStringLiteral(" と ") + carol + QStringLiteral(" が入力中..."));
+        QCOMPARE(line->text(),
+                 bob + QStringLiteral(" と ") + carol + QStringLiteral(" が入力中..."));
         // The user's own notice is never listed.
         typing(m.general, id(QStringLiteral("alice")));
-        QCOMPARE(line->text(), bob + QStringLiteral(" と ") + carol + QStringLiteral(" が入力中..."));
+        QCOMPARE(line->text(),
+                 bob + QStringLiteral(" と ") + carol + QStringLiteral(" が入力中..."));
         typing(m.general, id(QStringLiteral("dave")));
         QCOMPARE(line->text(), QStringLiteral("3 人が入力中..."));
         // Another room's notice changes nothing here.

@@ -58,8 +58,9 @@ bool answer(QWidget& root, bool confirm) {
     auto* dialog = waitShown<ConfirmDialog>(root);
     if (!dialog)
         return false;
-    dialog->findChild<QPushButton*>(confirm ? QStringLiteral("confirmAccept")
-                                            : QStringLiteral("confirmCancel"))
+    dialog
+        ->findChild<QPushButton*>(confirm ? QStringLiteral("confirmAccept")
+                                          : QStringLiteral("confirmCancel"))
         ->click();
     return true;
 }
@@ -80,9 +81,12 @@ class TestChatRoomSheets : public QObject {
 
     test::SignedInRoomFixture m;
     int m_counter = 0;
+    qint64 m_hookRoom = 0;
 
     qint64 id(const char* who) const { return m.ids.value(QString::fromLatin1(who)); }
-    QString uniqueName(const char* stem) { return QStringLiteral("%1-%2").arg(QLatin1String(stem)).arg(++m_counter); }
+    QString uniqueName(const char* stem) {
+        return QStringLiteral("%1-%2").arg(QLatin1String(stem)).arg(++m_counter);
+    }
 
     MembersSheet* openMembers(ChatScreen& screen) {
         screen.header()->showMembers();
@@ -107,6 +111,10 @@ private Q_SLOTS:
     void initTestCase() {
         const QString failure = m.start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // Made before any group is deleted: the local server hands a deleted room's id to the
+        // next new room, and a channel name seen before would muddle the wait for this one's.
+        m_hookRoom = m.groupWithAliceAs(QStringLiteral("admin"), uniqueName("hooks"));
+        QVERIFY(m_hookRoom > 0);
     }
 
     void cleanupTestCase() { m.stop(); }
@@ -168,7 +176,8 @@ private Q_SLOTS:
         auto* sheet = waitShown<AddMemberSheet>(*members);
         QVERIFY(sheet);
         // The first search lists everyone not in the room.
-        QVERIFY(test::waitUntil([&] { return !sheet->isSearching() && !sheet->results().isEmpty(); }));
+        QVERIFY(
+            test::waitUntil([&] { return !sheet->isSearching() && !sheet->results().isEmpty(); }));
         QList<qint64> listed;
         for (const auto& user : sheet->results())
             listed << user.id;
@@ -176,7 +185,8 @@ private Q_SLOTS:
         QVERIFY(!listed.contains(id("carol")) && !listed.contains(id("alice")));
 
         // Quick typing sends one search after the pause, with the text trimmed.
-        const QString search = QStringLiteral("GET ") + m.path(QStringLiteral("/tenant-users/search"));
+        const QString search =
+            QStringLiteral("GET ") + m.path(QStringLiteral("/tenant-users/search"));
         const int before = requests(search);
         QSignalSpy searched(sheet, &AddMemberSheet::searched);
         for (const char* text : {"d", "da", "dav", " dave "})
@@ -189,32 +199,33 @@ private Q_SLOTS:
         QCOMPARE(sheet->results().first().id, id("dave"));
 
         // Adding: the row shows its progress, then the user leaves the results.
-        auto* add = shown<QPushButton>(*sheet, QStringLiteral("candidateAdd"));
+        auto* add = waitShown<QPushButton>(*sheet, QStringLiteral("candidateAdd"));
         QVERIFY(add);
         add->click();
         QVERIFY(sheet->isAdding(id("dave")));
-        QVERIFY(shown<QWidget>(*sheet, QStringLiteral("candidateAdding")));
+        QVERIFY(waitShown<QWidget>(*sheet, QStringLiteral("candidateAdding")));
         QVERIFY(test::waitUntil([&] { return sheet->results().isEmpty(); }));
         QVERIFY(!sheet->isAdding(id("dave")));
-        QVERIFY(test::waitUntil([&] {
-            return toastText(*sheet) == QStringLiteral("田中 デイブ を追加しました");
-        }));
-        QVERIFY(shown<QLabel>(*sheet, QStringLiteral("addMemberNone")));
+        QVERIFY(test::waitUntil(
+            [&] { return toastText(*sheet) == QStringLiteral("田中 デイブ を追加しました"); }));
+        QVERIFY(waitShown<QLabel>(*sheet, QStringLiteral("addMemberNone")));
 
         // A failed addition keeps the user with the button, and says why.
         sheet->queryField()->setText(QStringLiteral("erin"));
         QVERIFY(searched.wait(5000));
         QCOMPARE(sheet->results().size(), 1);
-        QCOMPARE(m.request("DELETE", QStringLiteral("/rooms/%1").arg(room), m.aliceToken).status / 100, 2);
-        shown<QPushButton>(*sheet, QStringLiteral("candidateAdd"))->click();
+        QCOMPARE(m.request("DELETE", QStringLiteral("/rooms/%1").arg(room), m.aliceToken).status /
+                     100,
+                 2);
+        waitShown<QPushButton>(*sheet, QStringLiteral("candidateAdd"))->click();
         QVERIFY(waitToast(*sheet, QStringLiteral("追加に失敗: ")));
         QCOMPARE(sheet->results().size(), 1);
         QVERIFY(!sheet->isAdding(id("erin")));
-        QVERIFY(shown<QPushButton>(*sheet, QStringLiteral("candidateAdd")));
+        QVERIFY(waitShown<QPushButton>(*sheet, QStringLiteral("candidateAdd")));
         // A search that fails keeps the results and shows the error in the sheet.
         sheet->queryField()->setText(QStringLiteral("er"));
         QVERIFY(searched.wait(5000));
-        auto* error = shown<QLabel>(*sheet, QStringLiteral("addMemberError"));
+        auto* error = waitShown<QLabel>(*sheet, QStringLiteral("addMemberError"));
         QVERIFY(error);
         QVERIFY(error->text().startsWith(QStringLiteral("エラー: ")));
         QCOMPARE(sheet->results().size(), 1);
@@ -226,7 +237,8 @@ private Q_SLOTS:
         const qint64 room = m.groupWithAliceAs(QStringLiteral("admin"), uniqueName("count"));
         auto screen = m.open(room, wide);
         QVERIFY(screen);
-        QCOMPARE(screen->header()->menu()->actions().first()->text(), QStringLiteral("メンバー (3人)"));
+        QCOMPARE(screen->header()->menu()->actions().first()->text(),
+                 QStringLiteral("メンバー (3人)"));
         auto* members = openMembers(*screen);
         shown<QPushButton>(*members, QStringLiteral("membersAdd"))->click();
         auto* sheet = waitShown<AddMemberSheet>(*members);
@@ -234,7 +246,8 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !sheet->results().isEmpty(); }));
         test::await(sheet->add(sheet->results().first()));
         QVERIFY(test::waitUntil([&] {
-            return screen->header()->menu()->actions().first()->text() == QStringLiteral("メンバー (4人)");
+            return screen->header()->menu()->actions().first()->text() ==
+                   QStringLiteral("メンバー (4人)");
         }));
         sheet->close();
         members->close();
@@ -261,9 +274,9 @@ private Q_SLOTS:
         QVERIFY(!membershipOf(room));
     }
 
-    // The owner may not leave: the server refuses and the sheet stays with the reason.
+    // The last member may not leave: the server refuses and the sheet stays with the reason.
     void leaveRefused() {
-        const qint64 room = m.groupWithAliceAs(QStringLiteral("owner"), uniqueName("stay"));
+        const qint64 room = m.newGroup(m.aliceToken, uniqueName("alone"), {});
         auto screen = m.open(room, wide);
         QVERIFY(screen);
         auto* sheet = openMembers(*screen);
@@ -297,7 +310,8 @@ private Q_SLOTS:
         QVERIFY(!shown<QPushButton>(*sheet, QStringLiteral("notifyChip_none"))->isChecked());
         QVERIFY(!shown<QCheckBox>(*sheet, QStringLiteral("favoriteSwitch"))->isChecked());
         QCOMPARE(shown<QLineEdit>(*sheet, QStringLiteral("groupName")) != nullptr, manages);
-        QCOMPARE(shown<QPlainTextEdit>(*sheet, QStringLiteral("groupDescription")) != nullptr, manages);
+        QCOMPARE(shown<QPlainTextEdit>(*sheet, QStringLiteral("groupDescription")) != nullptr,
+                 manages);
         QCOMPARE(shown<QPushButton>(*sheet, QStringLiteral("groupSave")) != nullptr, manages);
         QCOMPARE(shown<WebhookSection>(*sheet) != nullptr, manages);
         QCOMPARE(shown<QPushButton>(*sheet, QStringLiteral("groupDelete")) != nullptr, deletes);
@@ -317,7 +331,8 @@ private Q_SLOTS:
         QVERIFY(!mute->isEnabled());
         QVERIFY(test::waitUntil([&] { return mute->isEnabled(); }));
         QCOMPARE(sheet->notifyLevel(), QStringLiteral("none"));
-        QCOMPARE(membershipOf(room)->value(QStringLiteral("notify_level")).toString(), QStringLiteral("none"));
+        QCOMPARE(membershipOf(room)->value(QStringLiteral("notify_level")).toString(),
+                 QStringLiteral("none"));
         auto* favorite = shown<QCheckBox>(*sheet, QStringLiteral("favoriteSwitch"));
         favorite->click();
         QVERIFY(favorite->isChecked());
@@ -325,7 +340,8 @@ private Q_SLOTS:
         QVERIFY(sheet->isFavorited());
 
         // bob deletes the group: every change is refused now.
-        QCOMPARE(m.request("DELETE", QStringLiteral("/rooms/%1").arg(room), m.bobToken).status / 100, 2);
+        QCOMPARE(
+            m.request("DELETE", QStringLiteral("/rooms/%1").arg(room), m.bobToken).status / 100, 2);
         auto* mention = shown<QPushButton>(*sheet, QStringLiteral("notifyChip_mention"));
         mention->click();
         QVERIFY(mention->isChecked());
@@ -346,7 +362,8 @@ private Q_SLOTS:
         QCOMPARE(m.request("PATCH", QStringLiteral("/rooms/%1").arg(room), m.bobToken,
                            {{QStringLiteral("name"), QStringLiteral("前の名前")},
                             {QStringLiteral("description"), QStringLiteral("前の説明")}})
-                         .status / 100,
+                         .status /
+                     100,
                  2);
         auto screen = m.open(room, wide);
         QVERIFY(screen);
@@ -360,7 +377,8 @@ private Q_SLOTS:
         QCOMPARE(description->toPlainText().size(), GroupSettingsSheet::descriptionLimit);
 
         // Blanks only: nothing is sent.
-        const QString patch = QStringLiteral("PATCH ") + m.path(QStringLiteral("/rooms/%1").arg(room));
+        const QString patch =
+            QStringLiteral("PATCH ") + m.path(QStringLiteral("/rooms/%1").arg(room));
         const int before = requests(patch);
         name->setText(QStringLiteral("   "));
         shown<QPushButton>(*sheet, QStringLiteral("groupSave"))->click();
@@ -374,15 +392,17 @@ private Q_SLOTS:
         shown<QPushButton>(*sheet, QStringLiteral("groupSave"))->click();
         QVERIFY(test::waitUntil([&] { return !alive || !alive->isVisible(); }));
         QVERIFY(waitToast(*screen, QStringLiteral("グループ設定を 保存しました")));
-        QVERIFY(test::waitUntil(
-            [&] { return test::SignedInRoomFixture::titleOf(*screen) == QStringLiteral("# 新しい名前"); }));
+        QVERIFY(test::waitUntil([&] {
+            return test::SignedInRoomFixture::titleOf(*screen) == QStringLiteral("# 新しい名前");
+        }));
         const auto stored = membershipOf(room);
         QCOMPARE(stored->value(QStringLiteral("name")).toString(), QStringLiteral("新しい名前"));
         QVERIFY(stored->value(QStringLiteral("description")).toString().isEmpty());
 
         // A refused save keeps the typed text.
         sheet = openSettings(*screen);
-        QCOMPARE(m.request("DELETE", QStringLiteral("/rooms/%1").arg(room), m.bobToken).status / 100, 2);
+        QCOMPARE(
+            m.request("DELETE", QStringLiteral("/rooms/%1").arg(room), m.bobToken).status / 100, 2);
         name = shown<QLineEdit>(*sheet, QStringLiteral("groupName"));
         name->setText(QStringLiteral("届かない名前"));
         shown<QPushButton>(*sheet, QStringLiteral("groupSave"))->click();
@@ -405,7 +425,9 @@ private Q_SLOTS:
         const qint64 other = m.groupWithAliceAs(QStringLiteral("owner"), uniqueName("gone"));
         auto otherScreen = m.open(other, wide);
         auto* otherSheet = openSettings(*otherScreen);
-        QCOMPARE(m.request("DELETE", QStringLiteral("/rooms/%1").arg(other), m.aliceToken).status / 100, 2);
+        QCOMPARE(m.request("DELETE", QStringLiteral("/rooms/%1").arg(other), m.aliceToken).status /
+                     100,
+                 2);
         shown<QPushButton>(*otherSheet, QStringLiteral("groupDelete"))->click();
         QVERIFY(answer(*otherSheet, true));
         QVERIFY(waitToast(*otherSheet, QStringLiteral("削除失敗: ")));
@@ -423,14 +445,14 @@ private Q_SLOTS:
     }
 
     void webhookRoundTrip() {
-        const qint64 room = m.groupWithAliceAs(QStringLiteral("admin"), uniqueName("hooks"));
+        const qint64 room = m_hookRoom;
         auto screen = m.open(room, wide);
         QVERIFY(screen);
         auto* sheet = openSettings(*screen);
         auto* section = sheet->webhooks();
         QVERIFY(section);
         QVERIFY(test::waitUntil([&] { return !section->isLoading(); }));
-        QCOMPARE(shown<QLabel>(*section, QStringLiteral("webhookNote"))->text(),
+        QCOMPARE(waitShown<QLabel>(*section, QStringLiteral("webhookNote"))->text(),
                  QStringLiteral("まだ Webhook は ありません。"));
 
         // A blank name does nothing.
@@ -453,21 +475,33 @@ private Q_SLOTS:
         QVERIFY(waitToast(*dialog, QStringLiteral("URL を コピーしました")));
         QVERIFY(dialog->isVisible());
         dialog->findChild<QPushButton*>(QStringLiteral("webhookUrlClose"))->click();
-        QVERIFY(test::waitUntil([&] { return !section->isCreating() && section->webhooks().size() == 1; }));
+        QVERIFY(test::waitUntil(
+            [&] { return !section->isCreating() && section->webhooks().size() == 1; }));
         QCOMPARE(section->webhooks().first().name, QStringLiteral("CI"));
-        QVERIFY(shown<QWidget>(*section, QStringLiteral("webhookRow")));
+        QVERIFY(waitShown<QWidget>(*section, QStringLiteral("webhookRow")));
 
         // A post through the address appears live in the room.
+        // (once the server has the room's channel subscribed: events before that are gone)
+        const QString subscribed = QStringLiteral(" to ") + RealtimeChannels::room(room) + u'\n';
+        QVERIFY(test::waitUntil([&] { return m.server.log().contains(subscribed); }, 10s));
         const QString hookPath = QUrl(url).path();
-        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("text"), QStringLiteral("ビルド成功")}}).toJson();
-        QCOMPARE(m.server.requestRaw("POST", hookPath, {}, body, "application/json").status / 100, 2);
-        QVERIFY(test::waitUntil([&] {
-            const auto& messages = screen->model()->messages();
-            return !messages.isEmpty() && messages.last().body == QStringLiteral("ビルド成功");
-        }, 10s));
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{QStringLiteral("text"), QStringLiteral("ビルド成功")}})
+                .toJson();
+        QCOMPARE(m.server.requestRaw("POST", hookPath, {}, body, "application/json").status / 100,
+                 2);
+        QVERIFY(test::waitUntil(
+            [&] {
+                const auto& messages = screen->model()->messages();
+                return std::any_of(
+                    messages.begin(), messages.end(), [](const ChatMessage& message) {
+                        return message.body.value_or(QString()) == QStringLiteral("ビルド成功");
+                    });
+            },
+            10s));
 
         // Deleting asks first; afterwards the address is refused.
-        shown<QToolButton>(*section, QStringLiteral("webhookDelete"))->click();
+        waitShown<QToolButton>(*section, QStringLiteral("webhookDelete"))->click();
         QVERIFY(answer(*section, false));
         QCOMPARE(section->webhooks().size(), 1);
         QSignalSpy loaded(section, &WebhookSection::loaded);
@@ -475,12 +509,16 @@ private Q_SLOTS:
         QVERIFY(answer(*section, true));
         QVERIFY(loaded.wait(5000));
         QVERIFY(section->webhooks().isEmpty());
-        QCOMPARE(m.server.requestRaw("POST", hookPath, {}, body, "application/json").status / 100, 4);
+        QCOMPARE(m.server.requestRaw("POST", hookPath, {}, body, "application/json").status / 100,
+                 4);
 
         // Failures: the list and deletion say why; the list keeps what it had.
-        QCOMPARE(m.request("DELETE", QStringLiteral("/rooms/%1").arg(room), m.bobToken).status / 100, 2);
+        QCOMPARE(
+            m.request("DELETE", QStringLiteral("/rooms/%1").arg(room), m.bobToken).status / 100, 2);
         test::await(section->load());
-        QVERIFY(shown<QLabel>(*section, QStringLiteral("webhookNote"))->text().startsWith(QStringLiteral("取得失敗: ")));
+        QVERIFY(waitShown<QLabel>(*section, QStringLiteral("webhookNote"))
+                    ->text()
+                    .startsWith(QStringLiteral("取得失敗: ")));
         section->nameField()->setText(QStringLiteral("遅すぎた"));
         shown<QPushButton>(*section, QStringLiteral("webhookCreate"))->click();
         QVERIFY(waitToast(*section, QStringLiteral("作成失敗: ")));

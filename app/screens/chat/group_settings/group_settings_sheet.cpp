@@ -65,8 +65,8 @@ void invalidateRoom(ProviderContainer& container, qint64 roomId) {
 
 } // namespace
 
-GroupSettingsSheet::GroupSettingsSheet(ProviderContainer& container, AppRouter* router,
-                                       Room room, QList<RoomMember> members, QWidget* parent)
+GroupSettingsSheet::GroupSettingsSheet(ProviderContainer& container, AppRouter* router, Room room,
+                                       QList<RoomMember> members, QWidget* parent)
     : BottomSheet(parent, 16)
     , m_container(container)
     , m_router(router)
@@ -100,8 +100,8 @@ void GroupSettingsSheet::buildLayout() {
     layout->setContentsMargins(16, 0, 16, 16);
     auto* handle = new QFrame(content);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                              .arg(theme.inputBorder.name()));
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(theme.inputBorder.name()));
     layout->addWidget(handle, 0, Qt::AlignHCenter);
     auto* title = new QLabel(QStringLiteral("グループ設定"), content);
     title->setFont(theme.font(TextRole::Title, QFont::DemiBold));
@@ -166,7 +166,8 @@ void GroupSettingsSheet::buildFavorite(QVBoxLayout* layout) {
             [this] { fireAndForget(toggleFavorite(), log); });
     layout->addWidget(m_favorite);
     auto* note = new QLabel(
-        QStringLiteral("お気に入りに 入れると ルーム一覧の 上部 に 星付きで 固定 されます。"), this);
+        QStringLiteral("お気に入りに 入れると ルーム一覧の 上部 に 星付きで 固定 されます。"),
+        this);
     note->setWordWrap(true);
     note->setProperty("role", QStringLiteral("muted"));
     layout->addWidget(note);
@@ -239,8 +240,8 @@ void GroupSettingsSheet::buildDanger(QVBoxLayout* layout) {
         QStringLiteral("color: %1; border: 1px solid %1;").arg(theme.error.name()));
     connect(m_delete, &QPushButton::clicked, this, [this] { fireAndForget(deleteGroup(), log); });
     layout->addWidget(m_delete);
-    auto* note = new QLabel(QStringLiteral("メッセージ / 添付ファイル も 含めて 完全に 失われます。"),
-                            this);
+    auto* note =
+        new QLabel(QStringLiteral("メッセージ / 添付ファイル も 含めて 完全に 失われます。"), this);
     note->setProperty("role", QStringLiteral("muted"));
     layout->addWidget(note);
 }
@@ -251,9 +252,10 @@ void GroupSettingsSheet::refresh() {
         const bool selected = chip->property("level").toString() == m_notifyLevel;
         chip->setChecked(selected);
         chip->setEnabled(!m_levelSaving);
-        chip->setStyleSheet(selected ? QStringLiteral("background: %1; color: %2; font-weight: bold;")
-                                           .arg(theme.accent.name(), theme.onUnread.name())
-                                     : QString());
+        chip->setStyleSheet(selected
+                                ? QStringLiteral("background: %1; color: %2; font-weight: bold;")
+                                      .arg(theme.accent.name(), theme.onUnread.name())
+                                : QString());
     }
     m_levelBusy->setVisible(m_levelSaving);
     m_favorite->setChecked(m_favorited);
@@ -266,7 +268,8 @@ void GroupSettingsSheet::refresh() {
     }
     if (m_delete) {
         m_delete->setEnabled(!m_saving && !m_deleting);
-        m_delete->setText(m_deleting ? QStringLiteral("削除中…") : QStringLiteral("グループを 削除"));
+        m_delete->setText(m_deleting ? QStringLiteral("削除中…")
+                                     : QStringLiteral("グループを 削除"));
     }
 }
 
@@ -286,8 +289,8 @@ QCoro::Task<> GroupSettingsSheet::setNotifyLevel(QString level) {
     m_levelSaving = true;
     refresh();
     try {
-        const QString stored =
-            co_await container->read(mobileApiProvider).updateRoomNotifyLevel(*tenant, roomId, level);
+        const QString stored = co_await container->read(mobileApiProvider)
+                                   .updateRoomNotifyLevel(*tenant, roomId, level);
         if (self)
             m_notifyLevel = stored;
         invalidateRoom(*container, roomId);
@@ -318,7 +321,8 @@ QCoro::Task<> GroupSettingsSheet::toggleFavorite() {
     m_favoriteSaving = true;
     refresh();
     try {
-        const auto mark = co_await container->read(mobileApiProvider).toggleRoomFavorite(*tenant, roomId);
+        const auto mark =
+            co_await container->read(mobileApiProvider).toggleRoomFavorite(*tenant, roomId);
         if (self)
             m_favorited = mark.has_value();
         invalidateRoom(*container, roomId);
@@ -380,8 +384,9 @@ QCoro::Task<> GroupSettingsSheet::deleteGroup() {
     const bool confirmed = co_await ConfirmDialog::ask(
         this, QStringLiteral("グループを 削除しますか?"),
         QStringLiteral("「") + shownName +
-            QStringLiteral("」 を 削除します。\nこの操作は 取り消せません。 メッセージ / 添付ファイル "
-                           "も 含めて 完全に 失われます。"),
+            QStringLiteral(
+                "」 を 削除します。\nこの操作は 取り消せません。 メッセージ / 添付ファイル "
+                "も 含めて 完全に 失われます。"),
         QStringLiteral("削除する"));
     const auto tenant = m_container.read(currentTenantCodeProvider);
     if (!self || !confirmed || !tenant)

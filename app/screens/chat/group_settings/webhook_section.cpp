@@ -151,9 +151,8 @@ QWidget* WebhookSection::buildRow(const Webhook& webhook) {
     };
     auto* show = addButton(QStringLiteral("URL を 表示 / コピー"), QStringLiteral("webhookShow"));
     show->setText(QStringLiteral("URL"));
-    connect(show, &QToolButton::clicked, this, [this, webhook] {
-        fireAndForget(WebhookUrlDialog::present(webhook, this), log);
-    });
+    connect(show, &QToolButton::clicked, this,
+            [this, webhook] { fireAndForget(WebhookUrlDialog::present(webhook, this), log); });
     auto* remove = addButton(QStringLiteral("削除"), QStringLiteral("webhookDelete"));
     remove->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
     connect(remove, &QToolButton::clicked, this,

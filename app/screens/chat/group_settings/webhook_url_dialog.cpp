@@ -1,15 +1,14 @@
 #include "screens/chat/group_settings/webhook_url_dialog.h"
 
 #include "theme/app_theme.h"
+#include "widgets/run_dialog.h"
 #include "widgets/toast.h"
 
 #include <QClipboard>
-#include <QCoroSignal>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -69,10 +68,7 @@ WebhookUrlDialog::WebhookUrlDialog(const Webhook& webhook, QWidget* parent)
 }
 
 QCoro::Task<> WebhookUrlDialog::present(Webhook webhook, QWidget* parent) {
-    QPointer<WebhookUrlDialog> dialog = new WebhookUrlDialog(webhook, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await runDialog(new WebhookUrlDialog(webhook, parent));
 }
 
 } // namespace velmio

@@ -200,8 +200,8 @@ void ChatHeader::refreshTitle() {
             description = truncateText(room.description, wideDescriptionLimit);
     } else {
         m_title->setFullText(room.displayName());
-        subtitle = subtitleFor(room, int(m_detail->members.size()), online,
-                               live.currentAwayUsers());
+        subtitle =
+            subtitleFor(room, int(m_detail->members.size()), online, live.currentAwayUsers());
         dot = shouldShowOnlineDot(room, online);
         if (group)
             description = truncateText(room.description, narrowDescriptionLimit);
@@ -252,8 +252,8 @@ void ChatHeader::refreshActions() {
 
 void ChatHeader::goBack() {
     if (m_router)
-        m_router->go(backLocationFor(m_detail ? std::optional<Room>(m_detail->room)
-                                              : std::nullopt));
+        m_router->go(
+            backLocationFor(m_detail ? std::optional<Room>(m_detail->room) : std::nullopt));
 }
 
 void ChatHeader::navigate(const QString& rest) {
@@ -268,8 +268,7 @@ void ChatHeader::showMembers() {
 
 void ChatHeader::showGroupSettings() {
     if (m_detail && m_detail->room.type == QLatin1String("group"))
-        GroupSettingsSheet::open(m_container, m_router, m_detail->room, m_detail->members,
-                                 this);
+        GroupSettingsSheet::open(m_container, m_router, m_detail->room, m_detail->members, this);
 }
 
 } // namespace velmio

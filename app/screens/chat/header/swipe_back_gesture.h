@@ -11,8 +11,8 @@ namespace velmio {
 // in all. The distance is summed from the start and reset at every start, end and cancel.
 class SwipeBackGesture {
 public:
-    static constexpr qreal minVelocity = 350;  // logical pixels per second
-    static constexpr qreal minDistance = 100;  // logical pixels
+    static constexpr qreal minVelocity = 350;     // logical pixels per second
+    static constexpr qreal minDistance = 100;     // logical pixels
     static constexpr qint64 velocityWindow = 100; // milliseconds of movement that count
 
     void begin(qreal x, qint64 timeMs);

@@ -9,10 +9,10 @@ namespace velmio {
 class ProviderContainer;
 class RealtimeService;
 
-// The small line above the composer that says who else types in the room (it holds the
-// room's member feed that typing needs). It follows the
-// session's connection and looks again every second while someone is shown, so a notice
-// that has aged out goes without a new event; while nobody types no timer runs.
+// The small line above the composer that says who else types in the room. It holds the room's
+// member feed (notices count only for members), follows the session's connection and looks
+// again every second while someone is shown, so a notice that has aged out goes without a new
+// event; while nobody types no timer runs.
 class TypingIndicator : public QLabel {
     Q_OBJECT
 public:

@@ -47,8 +47,7 @@ AddMemberSheet::AddMemberSheet(ProviderContainer& container, qint64 roomId, QWid
     fireAndForget(search(QString()), log);
 }
 
-AddMemberSheet* AddMemberSheet::open(ProviderContainer& container, qint64 roomId,
-                                     QWidget* parent) {
+AddMemberSheet* AddMemberSheet::open(ProviderContainer& container, qint64 roomId, QWidget* parent) {
     auto* sheet = new AddMemberSheet(container, roomId, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->show();
@@ -66,8 +65,8 @@ void AddMemberSheet::buildLayout() {
     layout->setContentsMargins(16, 8, 16, 16);
     auto* handle = new QFrame(this);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                              .arg(theme.inputBorder.name()));
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(theme.inputBorder.name()));
     layout->addWidget(handle, 0, Qt::AlignHCenter);
     auto* title = new QLabel(QStringLiteral("メンバーを追加"), this);
     title->setObjectName(QStringLiteral("addMemberTitle"));
@@ -238,8 +237,9 @@ QCoro::Task<> AddMemberSheet::add(TenantUser user) {
     m_adding.remove(user.id);
     rebuild();
     container->invalidate(roomDetailProvider(roomId));
-    Toast::show(this, (user.name.isEmpty() ? QStringLiteral("ユーザー") : user.name) +
-                          QStringLiteral(" を追加しました"),
+    Toast::show(this,
+                (user.name.isEmpty() ? QStringLiteral("ユーザー") : user.name) +
+                    QStringLiteral(" を追加しました"),
                 std::chrono::seconds(2));
 }
 

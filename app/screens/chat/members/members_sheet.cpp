@@ -43,8 +43,8 @@ QFrame* divider(QWidget* parent) {
 
 } // namespace
 
-MembersSheet::MembersSheet(ProviderContainer& container, qint64 roomId,
-                           QList<RoomMember> members, QWidget* parent)
+MembersSheet::MembersSheet(ProviderContainer& container, qint64 roomId, QList<RoomMember> members,
+                           QWidget* parent)
     : BottomSheet(parent, 16)
     , m_container(container)
     , m_roomId(roomId)
@@ -75,8 +75,8 @@ void MembersSheet::buildLayout() {
 
     auto* handle = new QFrame(this);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                              .arg(theme.inputBorder.name()));
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(theme.inputBorder.name()));
     layout->addWidget(handle, 0, Qt::AlignHCenter);
 
     auto* header = new QHBoxLayout;
@@ -121,8 +121,8 @@ void MembersSheet::buildLayout() {
         auto* leave = new QPushButton(QStringLiteral("このグループから脱退"), this);
         leave->setObjectName(QStringLiteral("membersLeave"));
         leave->setAutoDefault(false);
-        leave->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1;")
-                                 .arg(theme.error.name()));
+        leave->setStyleSheet(
+            QStringLiteral("color: %1; border: 1px solid %1;").arg(theme.error.name()));
         connect(leave, &QPushButton::clicked, this, [this] { fireAndForget(leaveRoom(), log); });
         layout->addWidget(leave);
     }
@@ -150,9 +150,8 @@ QWidget* MembersSheet::buildRow(const RoomMember& member, bool wide, const QSet<
     name->setFont(theme.font(TextRole::Body, QFont::DemiBold));
     nameLine->addWidget(name, 1);
     if (wide) {
-        auto* handle = new QLabel(QStringLiteral("(@u") + QString::number(member.id) +
-                                      QStringLiteral(")"),
-                                  row);
+        auto* handle = new QLabel(
+            QStringLiteral("(@u") + QString::number(member.id) + QStringLiteral(")"), row);
         handle->setObjectName(QStringLiteral("memberHandle"));
         handle->setFont(theme.font(TextRole::Small));
         handle->setProperty("role", QStringLiteral("muted"));

@@ -11,9 +11,10 @@ RoleChip::RoleChip(const QString& text, const QColor& ground, QWidget* parent)
     setAccessibleName(text);
     const AppTheme& theme = appTheme();
     setFont(theme.font(TextRole::Caption, QFont::DemiBold));
-    setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: %3px; padding: 1px 6px;")
-                      .arg(ground.name(), theme.onUnread.name())
-                      .arg(theme.rowRadius));
+    setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: %3px; padding: 1px 6px;")
+            .arg(ground.name(), theme.onUnread.name())
+            .arg(theme.rowRadius));
 }
 
 RoleChip* RoleChip::forRole(const QString& role, QWidget* parent) {
