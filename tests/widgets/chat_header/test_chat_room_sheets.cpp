@@ -512,7 +512,22 @@ private Q_SLOTS:
         QCOMPARE(m.server.requestRaw("POST", hookPath, {}, body, "application/json").status / 100,
                  4);
 
-        // Failures: the list and deletion say why; the list keeps what it had.
+        // Failures: deletion, the list and creation say why; the typed name stays. A webhook
+        // removed elsewhere meanwhile cannot be deleted here.
+        const auto created =
+            m.request("POST", QStringLiteral("/rooms/%1/webhooks").arg(room), m.aliceToken,
+                      {{QStringLiteral("name"), QStringLiteral("後で")}});
+        QCOMPARE(created.status / 100, 2);
+        const Webhook orphan =
+            Webhook::fromJson(created.json()[QStringLiteral("webhook")].toObject());
+        QCOMPARE(m.request("DELETE", QStringLiteral("/webhooks/%1").arg(orphan.id), m.aliceToken)
+                         .status /
+                     100,
+                 2);
+        auto removal = section->remove(orphan);
+        QVERIFY(answer(*section, true));
+        test::await(std::move(removal));
+        QVERIFY(waitToast(*section, QStringLiteral("削除失敗: ")));
         QCOMPARE(
             m.request("DELETE", QStringLiteral("/rooms/%1").arg(room), m.bobToken).status / 100, 2);
         test::await(section->load());

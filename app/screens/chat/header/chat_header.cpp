@@ -45,7 +45,8 @@ ChatHeader::ChatHeader(ProviderContainer& container, AppRouter* router, qint64 r
 void ChatHeader::buildLayout() {
     const AppTheme& theme = appTheme();
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 6, 8, 6);
+    // The back arrow starts right of the edge strip, which lies above it and takes drags.
+    row->setContentsMargins(SwipeBackStrip::stripWidth, 6, 8, 6);
     row->setSpacing(6);
 
     m_back = new QToolButton(this);

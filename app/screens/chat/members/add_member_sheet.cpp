@@ -40,6 +40,8 @@ AddMemberSheet::AddMemberSheet(ProviderContainer& container, qint64 roomId, QWid
     setHeightShare(heightShare);
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(debounce);
+    // A closed sheet searches no more, even before it is deleted.
+    connect(this, &QDialog::finished, &m_debounce, &QTimer::stop);
     connect(&m_debounce, &QTimer::timeout, this,
             [this] { fireAndForget(search(m_query->text().trimmed()), log); });
     buildLayout();
