@@ -176,6 +176,9 @@ private Q_SLOTS:
         QCOMPARE(header.isWide(), width == wide);
         if (title != hidden) // a group DM's title is its members' names, in the server's order
             QCOMPARE(shownText(*screen, QStringLiteral("chatTitle")), title);
+        // The actions leave the title its room: a short name is shown whole.
+        auto* titleLabel = screen->findChild<ElidedLabel*>(QStringLiteral("chatTitle"));
+        QCOMPARE(titleLabel->text(), titleLabel->fullText());
         QCOMPARE(shownText(*screen, QStringLiteral("chatHeaderSubtitle")), subtitle);
         QCOMPARE(shownText(*screen, QStringLiteral("chatHeaderDescription")), description);
         QCOMPARE(menuValues(header), menu);

@@ -77,6 +77,7 @@ GroupSettingsSheet::GroupSettingsSheet(ProviderContainer& container, AppRouter* 
     , m_favorited(m_room.favoritedAt.has_value()) {
     setObjectName(QStringLiteral("groupSettingsSheet"));
     setAccessibleName(QStringLiteral("グループ設定"));
+    setHeightShare(heightShare);
     buildLayout();
     refresh();
 }

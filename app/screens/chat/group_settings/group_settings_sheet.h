@@ -29,6 +29,7 @@ class GroupSettingsSheet : public BottomSheet {
 public:
     static constexpr int nameLimit = 120;
     static constexpr int descriptionLimit = 1000;
+    static constexpr qreal heightShare = 0.85; // most of the window; the content scrolls
 
     GroupSettingsSheet(ProviderContainer& container, AppRouter* router, Room room,
                        QList<RoomMember> members, QWidget* parent);

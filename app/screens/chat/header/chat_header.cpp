@@ -61,35 +61,39 @@ void ChatHeader::buildLayout() {
     m_gap->setFixedWidth(12);
     row->addWidget(m_gap);
 
-    auto* texts = new QVBoxLayout;
+    // The texts take the room the actions leave (their labels elide, so they ask for none).
+    auto* textBox = new QWidget(this);
+    textBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* texts = new QVBoxLayout(textBox);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(0);
-    m_title = new ElidedLabel(QString(), this);
+    m_title = new ElidedLabel(QString(), textBox);
     m_title->setObjectName(QStringLiteral("chatTitle"));
     m_title->setTextFormat(Qt::PlainText); // names and descriptions are users' text
     m_title->setFont(theme.font(TextRole::Title, QFont::DemiBold));
     texts->addWidget(m_title);
     auto* subtitleRow = new QHBoxLayout;
     subtitleRow->setSpacing(4);
-    m_dot = new QLabel(this);
+    m_dot = new QLabel(textBox);
     m_dot->setObjectName(QStringLiteral("chatHeaderOnlineDot"));
     m_dot->setAccessibleName(QStringLiteral("オンライン"));
     m_dot->setFixedSize(8, 8);
     m_dot->setStyleSheet(QStringLiteral("background: #22C55E; border-radius: 4px;"));
     subtitleRow->addWidget(m_dot);
-    m_subtitle = new ElidedLabel(QString(), this);
+    m_subtitle = new ElidedLabel(QString(), textBox);
     m_subtitle->setObjectName(QStringLiteral("chatHeaderSubtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setFont(theme.font(TextRole::Small));
     m_subtitle->setProperty("role", QStringLiteral("muted"));
     subtitleRow->addWidget(m_subtitle, 1);
     texts->addLayout(subtitleRow);
-    m_description = new ElidedLabel(QString(), this);
+    m_description = new ElidedLabel(QString(), textBox);
     m_description->setObjectName(QStringLiteral("chatHeaderDescription"));
     m_description->setTextFormat(Qt::PlainText);
     m_description->setFont(theme.font(TextRole::Small));
     m_description->setProperty("role", QStringLiteral("muted"));
     texts->addWidget(m_description);
-    row->addLayout(texts, 1);
+    row->addWidget(textBox, 1);
 
     m_menuButton = new QToolButton(this);
     m_menuButton->setObjectName(QStringLiteral("chatHeaderMenu"));
@@ -108,6 +112,7 @@ void ChatHeader::buildLayout() {
 
 void ChatHeader::buildWideActions() {
     m_actions = new QWidget(this);
+    m_actions->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(m_actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);

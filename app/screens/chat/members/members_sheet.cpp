@@ -168,7 +168,7 @@ QWidget* MembersSheet::buildRow(const RoomMember& member, bool wide, const QSet<
     }
     layout->addLayout(texts, 1);
     if (auto* chip = RoleChip::forRole(member.role, row))
-        layout->addWidget(chip);
+        layout->addWidget(chip, 0, Qt::AlignVCenter);
     return row;
 }
 
