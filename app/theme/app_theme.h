@@ -59,6 +59,8 @@ struct AppTheme {
     QColor unreadTint{0xFFFBF6EA}; // a tenant row with unread messages
     QColor logoBackground{0xFFEEF1F2};
     QColor focusRing{0xFFC59B49};
+    QColor presenceOnline{0xFF22C55E}; // the green dot of someone online
+    QColor favoriteStar{0xFFF59E0B};   // the filled star of a favourite room
     SidebarPalette sidebar;
 
     int cardRadius = 14;

@@ -261,7 +261,7 @@ void GroupSettingsSheet::refresh() {
     m_levelBusy->setVisible(m_levelSaving);
     m_favorite->setChecked(m_favorited);
     m_favorite->setEnabled(!m_favoriteSaving);
-    m_favorite->setIcon(vectorIcon(VectorIcon::Star, m_favorited ? QColor(0xFFF59E0B) : theme.hint,
+    m_favorite->setIcon(vectorIcon(VectorIcon::Star, m_favorited ? theme.favoriteStar : theme.hint,
                                    theme.iconSize));
     if (m_save) {
         m_save->setEnabled(!m_saving && !m_deleting);

@@ -78,7 +78,8 @@ void ChatHeader::buildLayout() {
     m_dot->setObjectName(QStringLiteral("chatHeaderOnlineDot"));
     m_dot->setAccessibleName(QStringLiteral("オンライン"));
     m_dot->setFixedSize(8, 8);
-    m_dot->setStyleSheet(QStringLiteral("background: #22C55E; border-radius: 4px;"));
+    m_dot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 4px;").arg(theme.presenceOnline.name()));
     subtitleRow->addWidget(m_dot);
     m_subtitle = new ElidedLabel(QString(), textBox);
     m_subtitle->setObjectName(QStringLiteral("chatHeaderSubtitle"));
