@@ -11,6 +11,8 @@
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/composer/chat_composer_pane.h"
 #include "screens/chat/emoji/emoji_picker_sheet.h"
+#include "screens/chat/header/chat_header.h"
+#include "screens/chat/header/typing_indicator.h"
 #include "screens/chat/loader_image_source.h"
 #include "screens/chat/timeline/timeline_rows.h"
 #include "screens/chat/timeline/timeline_view.h"
@@ -84,16 +86,13 @@ ChatScreen::ChatScreen(ProviderContainer& container, AppRouter* router, qint64 r
 ChatScreen::~ChatScreen() = default;
 
 void ChatScreen::buildLayout() {
-    const AppTheme& theme = appTheme();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("chatTitle"));
-    m_title->setFont(theme.font(TextRole::Title, QFont::DemiBold));
-    m_title->setContentsMargins(16, 10, 16, 10);
-    layout->addWidget(m_title);
+    m_header = new ChatHeader(m_container, m_router, m_roomId, this);
+    connect(m_header, &ChatHeader::createPollRequested, this, &ChatScreen::createPollRequested);
+    layout->addWidget(m_header);
 
     m_older = new QProgressBar(this);
     m_older->setObjectName(QStringLiteral("olderLoading"));
@@ -122,6 +121,7 @@ void ChatScreen::buildLayout() {
     m_empty->setProperty("role", QStringLiteral("muted"));
     m_empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_empty, 1);
+    layout->addWidget(new TypingIndicator(m_container, m_roomId, this));
 }
 
 // The composer and the dialogs of the actions that need them, under the timeline.
@@ -133,6 +133,7 @@ void ChatScreen::buildComposer() {
     connect(this, &ChatScreen::deleteRequested, m_composer, &ChatComposerPane::confirmDelete);
     connect(this, &ChatScreen::deleteAttachmentRequested, m_composer,
             &ChatComposerPane::deleteAttachment);
+    connect(this, &ChatScreen::createPollRequested, m_composer, &ChatComposerPane::createPoll);
 }
 
 void ChatScreen::wireTimeline() {
@@ -199,7 +200,7 @@ void ChatScreen::wireFocusRequests() {
 void ChatScreen::refreshContext() {
     TimelineContext context;
     const auto detail = m_model->detail();
-    m_title->setText(detail ? detail->room.displayName() : QString());
+    m_header->setDetail(detail);
     if (detail) {
         for (const auto& member : detail->members)
             context.names.insert(member.id, member.name);

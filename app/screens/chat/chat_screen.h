@@ -20,6 +20,7 @@ namespace velmio {
 
 class AppRouter;
 class ChatComposerPane;
+class ChatHeader;
 class ChatRoomModel;
 class LoaderImageSource;
 class ProviderContainer;
@@ -47,6 +48,7 @@ public:
     ChatRoomModel* model() const { return m_model; }
     TimelineView* timeline() const { return m_view; }
     ChatComposerPane* composerPane() const { return m_composer; }
+    ChatHeader* header() const { return m_header; }
     std::optional<qint64> highlighted() const { return m_highlighted; }
 
     // Brings the message into view and highlights it for a moment; loads up to five older
@@ -58,6 +60,7 @@ Q_SIGNALS:
     void editRequested(qint64 messageId);
     void deleteRequested(qint64 messageId);
     void quoteRequested(qint64 messageId);
+    void createPollRequested();
     void deleteAttachmentRequested(qint64 messageId, qint64 attachmentId);
     // A jump reached its row (after centring it).
     void jumped(qint64 messageId);
@@ -84,7 +87,7 @@ private:
     LoaderImageSource* m_images = nullptr;
     TimelineRowsSync m_sync;
 
-    QLabel* m_title = nullptr;
+    ChatHeader* m_header = nullptr;
     QProgressBar* m_loading = nullptr;
     QLabel* m_empty = nullptr;
     QProgressBar* m_older = nullptr;

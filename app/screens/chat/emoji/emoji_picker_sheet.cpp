@@ -5,19 +5,15 @@
 #include "widgets/focus_when_shown.h"
 
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace velmio {
 
 EmojiPickerSheet::EmojiPickerSheet(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    : BottomSheet(parent) {
     setObjectName(QStringLiteral("emojiPickerSheet"));
     setAccessibleName(QStringLiteral("絵文字を選ぶ"));
-    setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedHeight(sheetHeight);
+    setSheetHeight(sheetHeight);
     m_picker = new EmojiPicker(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, appTheme().cardRadius / 2, 0, 0);
@@ -37,39 +33,9 @@ EmojiPickerSheet* EmojiPickerSheet::open(QWidget* parent) {
     return sheet;
 }
 
-void EmojiPickerSheet::placeAtBottom() {
-    const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!window)
-        return;
-    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
-    setFixedWidth(area.width());
-    move(area.left(), area.bottom() + 1 - sheetHeight);
-}
-
 void EmojiPickerSheet::showEvent(QShowEvent* event) {
-    placeAtBottom();
-    QDialog::showEvent(event);
+    BottomSheet::showEvent(event);
     focusWhenShown(m_picker->searchField());
-}
-
-void EmojiPickerSheet::paintEvent(QPaintEvent*) {
-    const AppTheme& theme = appTheme();
-    const qreal radius = theme.cardRadius;
-    const QRectF area = rect();
-    // Rounded at the top only: the bottom edge sits on the window's own.
-    QPainterPath path;
-    path.moveTo(area.left(), area.bottom() + 1);
-    path.lineTo(area.left(), area.top() + radius);
-    path.arcTo(QRectF(area.left(), area.top(), 2 * radius, 2 * radius), 180, -90);
-    path.lineTo(area.right() + 1 - radius, area.top());
-    path.arcTo(QRectF(area.right() + 1 - 2 * radius, area.top(), 2 * radius, 2 * radius), 90, -90);
-    path.lineTo(area.right() + 1, area.bottom() + 1);
-    path.closeSubpath();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme.divider, 1));
-    painter.setBrush(theme.surface);
-    painter.drawPath(path);
 }
 
 } // namespace velmio

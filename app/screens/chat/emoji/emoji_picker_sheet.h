@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/bottom_sheet.h"
 
 namespace velmio {
 
@@ -9,7 +9,7 @@ class EmojiPicker;
 // The emoji picker as a modal bottom sheet: 380 logical pixels high across the bottom of the
 // window, with rounded top corners. Choosing an emoji closes it and reports the emoji;
 // Escape closes it and reports nothing.
-class EmojiPickerSheet : public QDialog {
+class EmojiPickerSheet : public BottomSheet {
     Q_OBJECT
 public:
     static constexpr int sheetHeight = 380;
@@ -28,11 +28,8 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void placeAtBottom();
-
     EmojiPicker* m_picker = nullptr;
     QString m_chosen;
 };
