@@ -59,6 +59,10 @@ struct AppTheme {
     QColor unreadTint{0xFFFBF6EA}; // a tenant row with unread messages
     QColor logoBackground{0xFFEEF1F2};
     QColor focusRing{0xFFC59B49};
+    QColor success{0xFF16A34A};         // a task ticked done
+    QColor viewerBackground{Qt::black}; // the attachment viewer's page
+    QColor viewerPanel{0xFF1E1E1E};     // the text preview's panel
+    QColor onViewer{Qt::white};
     SidebarPalette sidebar;
 
     int cardRadius = 14;
