@@ -74,16 +74,28 @@ void ToolPage::addBar(QWidget* bar) {
     m_layout->insertWidget(m_layout->count() - 1, bar);
 }
 
+void ToolPage::dropList() {
+    if (!m_list)
+        return;
+    QWidget* list = m_scroll->takeWidget();
+    list->setParent(nullptr);
+    list->deleteLater();
+    m_list = nullptr;
+}
+
 void ToolPage::showLoading() {
+    dropList();
     m_body->setCurrentIndex(0);
 }
 
 void ToolPage::showError(const QString& error) {
+    dropList();
     m_message->setText(QStringLiteral("エラー: ") + error);
     m_body->setCurrentWidget(m_message);
 }
 
 void ToolPage::showEmpty(const QString& text) {
+    dropList();
     m_message->setText(text);
     m_body->setCurrentWidget(m_message);
 }

@@ -44,6 +44,9 @@ Q_SIGNALS:
     void backRequested();
 
 private:
+    // Cards of a list no longer shown go at once, so nothing finds or focuses them.
+    void dropList();
+
     QVBoxLayout* m_layout = nullptr;
     QStackedWidget* m_body = nullptr;
     QProgressBar* m_loading = nullptr;

@@ -66,6 +66,7 @@ SearchScreen::SearchScreen(ProviderContainer& container, AppRouter* router, QWid
     m_page->addBar(bar);
 
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
     m_timer.setInterval(debounce);
     connect(&m_timer, &QTimer::timeout, this, [this] { fireAndForget(doSearch(), log); });
     connect(m_query, &QLineEdit::textChanged, this, &SearchScreen::onTextChanged);
