@@ -1,18 +1,25 @@
 #include "routing/screen_factory.h"
 
+#include "routing/app_router.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/dms/dm_list_screen.h"
+#include "screens/files/room_files_screen.h"
 #include "screens/login/login_screen.h"
 #include "screens/no_tenant_screen.h"
-#include "screens/placeholder_screen.h"
+#include "screens/notification_settings/notification_settings_screen.h"
+#include "screens/pins/pinned_screen.h"
 #include "screens/room_create/room_create_screen.h"
 #include "screens/rooms/rooms_screen.h"
+#include "screens/search/search_screen.h"
+#include "screens/tasks/task_list_screen.h"
 #include "screens/tenant_select/tenant_select_screen.h"
 #include "screens/version/version_check_screen.h"
 #include "shell/adaptive_home_shell.h"
 #include "shell/home_shell.h"
 #include "shell/home_shell_desktop.h"
 #include "shell/narrow_layout.h"
+
+#include <QShortcut>
 
 namespace velmio {
 
@@ -31,20 +38,32 @@ QWidget* shellPage(ProviderContainer& container, AppRouter* router, const RouteM
     case RouteId::RoomCreate:
         return new RoomCreateScreen(container, router, parent);
     case RouteId::Pinned:
-        return new PlaceholderScreen(QStringLiteral("ピン留め"), parent);
+        return new PinnedScreen(container, router, match.roomId.value_or(0), parent);
     case RouteId::Tasks:
-        return new PlaceholderScreen(QStringLiteral("タスク"), parent);
+        return new TaskListScreen(container, router, match.roomId.value_or(0), parent);
     case RouteId::Files:
-        return new PlaceholderScreen(QStringLiteral("ファイル"), parent);
+        return new RoomFilesScreen(container, router, match.roomId.value_or(0), parent);
     case RouteId::Search:
-        return new PlaceholderScreen(QStringLiteral("メッセージを検索"), parent);
+        return new SearchScreen(container, router, parent);
     case RouteId::Settings:
-        return new PlaceholderScreen(QStringLiteral("通知設定"), parent);
+        return new NotificationSettingsScreen(container, parent);
     case RouteId::Version:
         return new VersionCheckScreen(container, parent);
     default:
         return nullptr;
     }
+}
+
+// Ctrl+F anywhere in the signed-in frame opens the search and puts the cursor in its field.
+void addSearchShortcut(QWidget* shell, AppRouter* router) {
+    auto* find = new QShortcut(QKeySequence::Find, shell);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(find, &QShortcut::activated, shell, [shell, router] {
+        if (router)
+            router->go(QStringLiteral("/search"));
+        if (auto* search = shell->findChild<SearchScreen*>())
+            search->focusQuery();
+    });
 }
 
 } // namespace
@@ -64,7 +83,7 @@ RouterView::Factory makeScreenFactory(ProviderContainer& container, AppRouter* r
         }
     };
     factory.shell = [&container, router](QWidget* parent) -> ShellFrame* {
-        return new AdaptiveHomeShell(
+        auto* shell = new AdaptiveHomeShell(
             [&container, router](QWidget* p) -> ShellFrame* {
                 return new HomeShellDesktop(container, router, p);
             },
@@ -72,6 +91,8 @@ RouterView::Factory makeScreenFactory(ProviderContainer& container, AppRouter* r
                 return new HomeShell(container, router, p);
             },
             parent, container.read(narrowLayoutProvider));
+        addSearchShortcut(shell, router);
+        return shell;
     };
     return factory;
 }

@@ -64,11 +64,14 @@ struct AppTheme {
     QColor unreadTint{0xFFFBF6EA}; // a tenant row with unread messages
     QColor logoBackground{0xFFEEF1F2};
     QColor focusRing{0xFFC59B49};
-    QColor creamPage{0xFFFAF6EC};    // pages of their own outside the shell (the version check)
-    QColor success{0xFF2E7D32};      // "all is well" marks and text
-    QColor successTint{0xFFE8F3E9};  // the box behind them
-    QColor accentTint{0xFFFBF3DE};   // a box that offers something (an update)
-    QColor favoriteStar{0xFFF59E0B}; // the filled star of a favourite room
+    QColor creamPage{0xFFFAF6EC};       // pages of their own outside the shell (the version check)
+    QColor success{0xFF16A34A};         // "all is well" marks and text; a task ticked done
+    QColor successTint{0xFFE8F3E9};     // the box behind them
+    QColor accentTint{0xFFFBF3DE};      // a box that offers something (an update)
+    QColor favoriteStar{0xFFF59E0B};    // the filled star of a favourite room
+    QColor viewerBackground{Qt::black}; // the attachment viewer's page
+    QColor viewerPanel{0xFF1E1E1E};     // the text preview's panel
+    QColor onViewer{Qt::white};
     SidebarPalette sidebar;
     TimelinePalette timeline;
     AttachmentPalette attachments;

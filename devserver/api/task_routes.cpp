@@ -60,7 +60,10 @@ QJsonObject TaskRoutes::json(const TaskRecord& t) const {
 
 HttpReply TaskRoutes::list(HttpRequest& request, const TenantCaller& caller) {
     const RoomAccess access = access::room(context_, caller, request.id(QStringLiteral("roomId")));
-    const QString status = request.queryValue(QStringLiteral("status"));
+    // The task list's "全て" filter asks for "all": every status, as no filter does.
+    QString status = request.queryValue(QStringLiteral("status"));
+    if (status == QLatin1String("all"))
+        status.clear();
     QJsonArray tasks;
     for (const TaskRecord& t : context_.stores.tasks.ofRoom(
              access.room.id, status.isEmpty() ? status : checkedStatus(status)))

@@ -7,7 +7,6 @@
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "routing/app_router.h"
-#include "screens/chat/attachment_save_dialog.h"
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/composer/chat_composer_pane.h"
 #include "screens/chat/emoji/emoji_picker_sheet.h"
@@ -16,6 +15,8 @@
 #include "screens/chat/loader_image_source.h"
 #include "screens/chat/timeline/timeline_rows.h"
 #include "screens/chat/timeline/timeline_view.h"
+#include "screens/files/file_kind.h"
+#include "screens/viewer/attachment_viewer.h"
 #include "services/api/mobile_api_service.h"
 #include "services/media/image_loader.h"
 #include "services/platform/browser_opener.h"
@@ -303,9 +304,8 @@ QCoro::Task<> ChatScreen::runAction(QCoro::Task<> action, QString prefix) {
 }
 
 void ChatScreen::openAttachment(const MessageAttachment& attachment, const QUrl& address) {
-    auto* dialog = new AttachmentSaveDialog(m_container, attachment, address, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    AttachmentViewer::show(m_container, this, attachment.originalName, kindFor(attachment),
+                           address);
 }
 
 void ChatScreen::notify(const QString& text) {

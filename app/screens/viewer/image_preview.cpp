@@ -1,0 +1,174 @@
+#include "screens/viewer/image_preview.h"
+
+#include "theme/app_theme.h"
+
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmio {
+
+namespace {
+
+constexpr qreal zoomStep = 1.25;
+constexpr qreal panStep = 40.0;
+
+} // namespace
+
+ImagePreview::ImagePreview(const QString& path, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("imagePreview"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::OpenHandCursor);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    m_image = reader.read();
+    if (m_image.isNull())
+        m_error = QStringLiteral("画像を 表示できません: ") + reader.errorString();
+    setAccessibleName(QStringLiteral("画像"));
+    setAccessibleDescription(
+        QStringLiteral("ホイールか + と - で拡大縮小、ドラッグか矢印キーで移動"));
+}
+
+qreal ImagePreview::fitScale() const {
+    if (m_image.isNull() || width() <= 0 || height() <= 0)
+        return 1.0;
+    return std::min(qreal(width()) / m_image.width(), qreal(height()) / m_image.height());
+}
+
+qreal ImagePreview::maxScale() const {
+    if (m_image.isNull() || width() <= 0 || height() <= 0)
+        return 4.0;
+    const qreal cover =
+        std::max(qreal(width()) / m_image.width(), qreal(height()) / m_image.height());
+    return 4.0 * cover;
+}
+
+qreal ImagePreview::scale() const {
+    return fitScale() * m_zoom;
+}
+
+void ImagePreview::zoomBy(qreal factor, QPointF anchor) {
+    const qreal fit = fitScale();
+    const qreal before = scale();
+    const qreal after = std::clamp(before * factor, fit, maxScale());
+    m_zoom = after / fit;
+    // Keep the point under the anchor where it is.
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    const QPointF fromPicture = anchor - centre - m_offset;
+    m_offset += fromPicture - fromPicture * (after / before);
+    clampOffset();
+    update();
+}
+
+void ImagePreview::panBy(QPointF delta) {
+    m_offset += delta;
+    clampOffset();
+    update();
+}
+
+void ImagePreview::resetZoom() {
+    m_zoom = 1.0;
+    m_offset = {};
+    update();
+}
+
+void ImagePreview::clampOffset() {
+    // The picture may move only as far as it overhangs the view.
+    const qreal s = scale();
+    const qreal spareX = std::max(0.0, (m_image.width() * s - width()) / 2.0);
+    const qreal spareY = std::max(0.0, (m_image.height() * s - height()) / 2.0);
+    m_offset.setX(std::clamp(m_offset.x(), -spareX, spareX));
+    m_offset.setY(std::clamp(m_offset.y(), -spareY, spareY));
+}
+
+void ImagePreview::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), appTheme().viewerBackground);
+    if (m_image.isNull()) {
+        painter.setPen(appTheme().onViewer);
+        painter.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
+                         m_error);
+        return;
+    }
+    const qreal s = scale();
+    const QSizeF size(m_image.width() * s, m_image.height() * s);
+    const QPointF topLeft = QPointF(width() / 2.0, height() / 2.0) + m_offset -
+                            QPointF(size.width(), size.height()) / 2;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(topLeft, size), m_image);
+}
+
+void ImagePreview::wheelEvent(QWheelEvent* event) {
+    const qreal steps = event->angleDelta().y() / 120.0;
+    if (steps != 0)
+        zoomBy(std::pow(zoomStep, steps), event->position());
+    event->accept();
+}
+
+void ImagePreview::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_dragFrom = event->position();
+        setCursor(Qt::ClosedHandCursor);
+    }
+}
+
+void ImagePreview::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragFrom)
+        return;
+    panBy(event->position() - *m_dragFrom);
+    m_dragFrom = event->position();
+}
+
+void ImagePreview::mouseReleaseEvent(QMouseEvent*) {
+    m_dragFrom.reset();
+    setCursor(Qt::OpenHandCursor);
+}
+
+void ImagePreview::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (m_zoom > 1.0)
+        resetZoom();
+    else
+        zoomBy(2.0, event->position());
+}
+
+void ImagePreview::keyPressEvent(QKeyEvent* event) {
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomBy(zoomStep, centre);
+        return;
+    case Qt::Key_Minus:
+        zoomBy(1.0 / zoomStep, centre);
+        return;
+    case Qt::Key_0:
+        resetZoom();
+        return;
+    case Qt::Key_Left:
+        panBy({panStep, 0});
+        return;
+    case Qt::Key_Right:
+        panBy({-panStep, 0});
+        return;
+    case Qt::Key_Up:
+        panBy({0, panStep});
+        return;
+    case Qt::Key_Down:
+        panBy({0, -panStep});
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ImagePreview::resizeEvent(QResizeEvent*) {
+    clampOffset();
+}
+
+} // namespace velmio

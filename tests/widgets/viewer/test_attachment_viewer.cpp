@@ -1,0 +1,265 @@
+// The attachment viewer against the local server, offscreen: a real PNG zoomed and panned
+// within bounds and fetched only once, a three-page PDF paged through, a text file over
+// 1 MiB shown cut with a notice, saving twice into Downloads, Escape closing the page; and
+// against a scripted server, a download cut half-way and one cancelled, neither leaving a
+// file in the cache.
+#include "container/provider_container.h"
+#include "providers/service_providers.h"
+#include "screens/viewer/attachment_viewer.h"
+#include "screens/viewer/image_preview.h"
+#include "screens/viewer/pdf_preview.h"
+#include "screens/viewer/text_preview.h"
+#include "scripted_http_server.h"
+#include "services/api/mobile_api_service.h"
+#include "signed_in_session.h"
+#include "wait.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmio;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto bound = 15s;
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+class TestAttachmentViewer : public QObject {
+    Q_OBJECT
+
+    test::SignedInSession m_session;
+    QTemporaryDir m_files;
+    QWidget m_window;
+    qint64 m_room = 0;
+
+    // Posts `path` to the room and returns its download address.
+    QUrl upload(const QString& path) {
+        auto& api = m_session.container().read(mobileApiProvider);
+        const ChatMessage message = test::await(
+            api.postMessage(m_session.tenant(), m_room, {path}, std::nullopt, std::nullopt));
+        if (message.attachments.isEmpty())
+            return {};
+        return api.attachmentUrl(m_session.tenant(), message.attachments.first().id);
+    }
+
+    struct Opened {
+        AttachmentViewer* viewer;
+        bool settled;
+    };
+
+    Opened open(const QString& name, const QString& kind, const QUrl& url,
+                AttachmentViewer::Folders folders) {
+        auto* viewer =
+            AttachmentViewer::show(m_session.container(), &m_window, name, kind, url, folders);
+        const bool settled = test::waitUntil([&] { return !viewer->isLoading(); }, bound);
+        return {viewer, settled};
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(m_session.start(), qPrintable(m_session.errorText()));
+        m_room = m_session.roomNamed(QStringLiteral("全体"));
+        QVERIFY(m_room > 0);
+        QStandardPaths::setTestModeEnabled(true);
+        m_window.resize(900, 700);
+        m_window.show();
+    }
+
+    void image() {
+        QImage picture(400, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString path = m_files.filePath(QStringLiteral("wide.png"));
+        QVERIFY(picture.save(path));
+        const QUrl url = upload(path);
+        QVERIFY(url.isValid());
+        QTemporaryDir cache;
+        QTemporaryDir downloads;
+        QStringList revealed;
+        const AttachmentViewer::Folders folders{cache.path(), downloads.path(),
+                                                [&](const QString& p) { revealed << p; }};
+        const QString fetches = QStringLiteral("GET ") + url.path();
+        const int before = m_session.requests(fetches);
+
+        auto [viewer, settled] =
+            open(QStringLiteral("wide.png"), QStringLiteral("image"), url, folders);
+        QVERIFY(settled);
+        QVERIFY2(viewer->errorText().isEmpty(), qPrintable(viewer->errorText()));
+        QCOMPARE(viewer->geometry(), m_window.rect());
+        auto* preview = qobject_cast<ImagePreview*>(viewer->preview());
+        QVERIFY(preview);
+        QVERIFY(preview->hasImage());
+        QCOMPARE(preview->imageSize(), QSize(400, 200));
+
+        // Zooming far in stops at four times the covering scale; far out, at the fitting one.
+        const QPointF centre(preview->width() / 2.0, preview->height() / 2.0);
+        preview->zoomBy(1000, centre);
+        QCOMPARE(preview->scale(), preview->maxScale());
+        const qreal cover = std::max(preview->width() / 400.0, preview->height() / 200.0);
+        QVERIFY(qFuzzyCompare(preview->maxScale(), 4 * cover));
+        // Panning moves the picture at most to its edge.
+        preview->panBy({1e6, 1e6});
+        const qreal spareX = (400 * preview->scale() - preview->width()) / 2;
+        QVERIFY(qFuzzyCompare(preview->offset().x(), spareX));
+        QTest::keyClick(preview, Qt::Key_Minus);
+        QVERIFY(preview->scale() < preview->maxScale());
+        QTest::keyClick(preview, Qt::Key_0);
+        QCOMPARE(preview->scale(), preview->fitScale());
+        QCOMPARE(preview->offset(), QPointF());
+
+        // Saving twice keeps both copies, the second numbered.
+        const QString first = viewer->saveToDownloads();
+        const QString second = viewer->saveToDownloads();
+        QCOMPARE(first, QDir(downloads.path()).filePath(QStringLiteral("wide.png")));
+        QCOMPARE(second, QDir(downloads.path()).filePath(QStringLiteral("wide (2).png")));
+        QCOMPARE(QImage(second).size(), QSize(400, 200));
+        QCOMPARE(revealed, (QStringList{first, second}));
+
+        // Escape closes the page.
+        QSignalSpy closed(viewer, &AttachmentViewer::closed);
+        QPointer<AttachmentViewer> guard(viewer);
+        QTest::keyClick(preview, Qt::Key_Escape);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(test::waitUntil([&] { return guard.isNull(); }));
+
+        // A second opening uses the cached copy: the server saw one fetch.
+        auto again = open(QStringLiteral("wide.png"), QStringLiteral("image"), url, folders);
+        QVERIFY(again.settled);
+        QVERIFY(qobject_cast<ImagePreview*>(again.viewer->preview())->hasImage());
+        QCOMPARE(m_session.requests(fetches), before + 1);
+        QCOMPARE(int(filesIn(cache.path()).size()), 1);
+        again.viewer->close();
+    }
+
+    void pdf() {
+        const QString path = m_files.filePath(QStringLiteral("three.pdf"));
+        {
+            QPdfWriter writer(path);
+            QPainter painter(&writer);
+            for (int page = 1; page <= 3; ++page) {
+                if (page > 1)
+                    writer.newPage();
+                painter.drawText(100, 100, QStringLiteral("Page %1").arg(page));
+            }
+        }
+        const QUrl url = upload(path);
+        QTemporaryDir cache;
+        auto [viewer, settled] =
+            open(QStringLiteral("three.pdf"), QStringLiteral("pdf"), url, {cache.path(), {}});
+        QVERIFY(settled);
+        auto* preview = qobject_cast<PdfPreview*>(viewer->preview());
+        QVERIFY(preview);
+        QVERIFY2(preview->errorText().isEmpty(), qPrintable(preview->errorText()));
+        QCOMPARE(preview->pageCount(), 3);
+        QCOMPARE(preview->currentPage(), 0);
+        preview->goToPage(2);
+        QCOMPARE(preview->currentPage(), 2);
+        preview->goToPage(3); // past the end: stays
+        QCOMPARE(preview->currentPage(), 2);
+        viewer->close();
+    }
+
+    void brokenPdf() {
+        const QString path = m_files.filePath(QStringLiteral("broken.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a pdf at all");
+        file.close();
+        const QUrl url = upload(path);
+        QTemporaryDir cache;
+        auto [viewer, settled] =
+            open(QStringLiteral("broken.pdf"), QStringLiteral("pdf"), url, {cache.path(), {}});
+        QVERIFY(settled);
+        auto* preview = qobject_cast<PdfPreview*>(viewer->preview());
+        QVERIFY(preview);
+        QVERIFY(preview->errorText().startsWith(QStringLiteral("PDF を 表示できません: ")));
+        QCOMPARE(preview->pageCount(), 0);
+        viewer->close();
+    }
+
+    void largeText() {
+        const QString path = m_files.filePath(QStringLiteral("big.log"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray line = "0123456789abcdef0123456789abcdef0123456789abcdef012345678\n";
+        qint64 written = 0;
+        while (written <= 1024 * 1024 + 4096)
+            written += file.write(line);
+        file.close();
+        const QUrl url = upload(path);
+        QTemporaryDir cache;
+        auto [viewer, settled] =
+            open(QStringLiteral("big.log"), QStringLiteral("text"), url, {cache.path(), {}});
+        QVERIFY(settled);
+        auto* preview = qobject_cast<TextPreview*>(viewer->preview());
+        QVERIFY(preview);
+        QVERIFY(preview->notice().contains(QStringLiteral("( %1 KB )").arg(written / 1024)));
+        QCOMPARE(int(preview->shownText().toUtf8().size()), 1024 * 1024);
+        viewer->close();
+    }
+
+    // The server promises 4000 bytes, sends 2000 and hangs up: a failure on the page and
+    // nothing in the cache, so the next opening fetches again.
+    void cutDownload() {
+        test::ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        test::ScriptedResponse half;
+        half.contentType = "application/octet-stream";
+        half.body = QByteArray(2000, 'x');
+        half.declaresLength = false;
+        half.headers = {{"Content-Length", "4000"}};
+        server.enqueue(half);
+        QTemporaryDir cache;
+        const QUrl url = server.baseUrl().resolved(QUrl(QStringLiteral("/files/cut.txt")));
+        auto [viewer, settled] =
+            open(QStringLiteral("cut.txt"), QStringLiteral("text"), url, {cache.path(), {}});
+        QVERIFY(settled);
+        QVERIFY(!viewer->errorText().isEmpty());
+        QVERIFY(viewer->cachedPath().isEmpty());
+        QVERIFY(!viewer->findChild<QWidget*>(QStringLiteral("viewerDownload"))->isEnabled());
+        QCOMPARE(filesIn(cache.path()), QStringList());
+        // A token goes only to the API's own server.
+        QVERIFY(!server.last().hasHeader("Authorization"));
+        viewer->close();
+    }
+
+    void cancelledDownload() {
+        test::ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        test::ScriptedResponse slow;
+        slow.contentType = "application/octet-stream";
+        slow.body = QByteArray(5000, 'y');
+        slow.dripInterval = 20ms;
+        server.enqueue(slow);
+        QTemporaryDir cache;
+        const QUrl url = server.baseUrl().resolved(QUrl(QStringLiteral("/files/slow.bin")));
+        auto* viewer =
+            AttachmentViewer::show(m_session.container(), &m_window, QStringLiteral("slow.bin"),
+                                   QStringLiteral("other"), url, {cache.path(), {}});
+        auto* progress = viewer->findChild<QProgressBar*>(QStringLiteral("viewerProgress"));
+        QVERIFY(progress);
+        QVERIFY(test::waitUntil([&] { return progress->value() > 0; }, bound));
+        QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("viewerCancel")),
+                          Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !viewer->isLoading(); }, bound));
+        QCOMPARE(viewer->errorText(), QStringLiteral("キャンセルしました"));
+        QCOMPARE(filesIn(cache.path()), QStringList());
+        viewer->close();
+    }
+};
+
+QTEST_MAIN(TestAttachmentViewer)
+#include "test_attachment_viewer.moc"
