@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +37,13 @@ RealtimeTimings fastTimings() {
     timings.reconnectDelay = 200ms;
     timings.statusDelay = 50ms;
     return timings;
+}
+
+// A port free now, for a server that must come back on the same address.
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 QList<qint64> idsOf(const QList<ChatMessage>& messages) {
@@ -250,6 +258,56 @@ private Q_SLOTS:
         m_container->read(apiClientProvider).setTimeouts({});
         const qint64 posted = bobPosts(QStringLiteral("間に合った"));
         QVERIFY(test::waitUntil([&] { return model->contains(posted); }, bound));
+    }
+
+    // The server stops and starts again on the same addresses with the database it kept: the
+    // program, left open, reconnects by itself, still signed in, and is live again.
+    void serverRestartWithKeptDatabase() {
+        QTemporaryDir data;
+        QTemporaryDir sockets;
+        test::DevServerFixture server;
+        test::DevServerFixture::Options options;
+        options.realtime = true;
+        options.extraArguments = {
+            QStringLiteral("--port"),    QString::number(freePort()),
+            QStringLiteral("--ws-port"), QString::number(freePort()),
+            QStringLiteral("--db"),      data.filePath(QStringLiteral("velmio.sqlite"))};
+        QVERIFY2(server.start(options), qPrintable(server.errorText()));
+
+        ProviderContainer container(server.clientConfig());
+        container.overrideWith(liveSyncProvider, [](ProviderContainer& c) {
+            return makeLiveSyncService(c, fastTimings(), {.tenantRefresh = 1h});
+        });
+        test::HeadlessSignIn::install(container, QStringLiteral("carol@velmio.test"),
+                                      sockets.path());
+        auto& session = container.read(authStateProvider);
+        QVERIFY(test::waitUntil([&] { return !session.state().isLoading(); }, bound));
+        const AuthResult me = test::await(
+            container.read(authServiceProvider).login(QStringLiteral("1.0.0"), "device"), bound);
+        session.setLoggedIn(me.user, me.tenants);
+        container.set(currentTenantCodeProvider, std::optional<QString>(tenant));
+        ChatRoomModel model(container, m_general);
+        model.open();
+        QVERIFY(test::waitUntil([&] { return !model.isLoading() && model.isLive(); }, bound));
+        auto& live = container.read(liveSyncProvider);
+        QVERIFY(test::waitUntil([&] { return live.realtime() && live.realtime()->isConnected(); },
+                                bound));
+
+        server.stop();
+        QVERIFY(test::waitUntil([&] { return !live.realtime()->isConnected(); }, bound));
+        QSignalSpy resumed(&live, &LiveSyncService::resumed);
+        options.seedDemo = false; // the kept database has everything
+        QVERIFY2(server.start(options), qPrintable(server.errorText()));
+        QVERIFY(test::waitUntil([&] { return !resumed.isEmpty(); }, bound));
+        QVERIFY(session.snapshot().isSignedIn());
+
+        const QString dave = server.signIn(QStringLiteral("dave@velmio.test"));
+        const auto reply = server.request(
+            "POST", QStringLiteral("/api/mobile/%1/rooms/%2/messages").arg(tenant).arg(m_general),
+            dave, {{QStringLiteral("body"), QStringLiteral("再起動の後")}});
+        QCOMPARE(reply.status, 201);
+        const qint64 id = reply.json()[QStringLiteral("message")][QStringLiteral("id")].toInteger();
+        QVERIFY(test::waitUntil([&] { return model.contains(id); }, bound));
     }
 };
 
