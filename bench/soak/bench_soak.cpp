@@ -6,7 +6,8 @@
 //
 // Prints `name value unit` lines: resident memory after the warm-up (the first tenth of the
 // busy time, at least 30 seconds) and at the end, its growth (goal: below 5 %), and the CPU
-// of this process while busy and while idle (goal: below 0.5 % of a core).
+// of this process while busy and while idle, shown and then hidden (goal: below 0.5 % of a
+// core).
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
@@ -116,6 +117,9 @@ public:
             30s);
     }
 
+    // Closing the window only hides the program; it stays signed in and live.
+    void hide() { m_window.hide(); }
+
 private:
     ProviderContainer m_container;
     QWidget m_window;
@@ -130,7 +134,9 @@ int main(int argc, char* argv[]) {
     const double idleMinutes = argc > 2 ? QByteArray(argv[2]).toDouble() : 2.0;
     const auto busy = std::chrono::milliseconds(qint64(busyMinutes * 60'000));
     const auto idle = std::chrono::milliseconds(qint64(idleMinutes * 60'000));
-    const auto warmUp = std::max<std::chrono::milliseconds>(30s, busy / 10);
+    // A run shorter than a minute still measures something after its warm-up.
+    const auto warmUp = std::min<std::chrono::milliseconds>(
+        std::max<std::chrono::milliseconds>(30s, busy / 10), busy / 2);
     applyAppTheme(application, buildAppTheme());
 
     test::KeyringFixture keyring(test::KeyringFixture::Mode::EmptyBus);
@@ -181,6 +187,11 @@ int main(int argc, char* argv[]) {
         figure("soak_idle_minutes", idleMinutes, "min");
         figure("soak_idle_cpu", (cpuSeconds() - cpuStart) / (double(idle.count()) / 1000.0) * 100.0,
                "%");
+        program.hide();
+        const double hiddenStart = cpuSeconds();
+        run(idle);
+        figure("soak_idle_hidden_cpu",
+               (cpuSeconds() - hiddenStart) / (double(idle.count()) / 1000.0) * 100.0, "%");
     }
     return 0;
 }
