@@ -1,5 +1,6 @@
 // velmio-devserver: the local chat service the client runs against in development and tests.
 #include "live/realtime_side.h"
+#include "realtime/fault_switch.h"
 #include "server/command_line.h"
 #include "server/dev_server.h"
 #include "server/log.h"
@@ -44,6 +45,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("velmio-devserver"));
     velmio::devserver::CommandLine commandLine;
     velmio::devserver::RealtimeOptions::addTo(commandLine.parser());
+    commandLine.parser().addOption(
+        {QStringLiteral("fault-control"),
+         QStringLiteral("Read fault switches from standard input (tests only).")});
     QString error;
     const auto options = commandLine.parse(QCoreApplication::arguments(), error);
     const auto realtimeOptions =
@@ -66,6 +70,8 @@ int main(int argc, char* argv[]) {
         }
         std::fflush(stdout);
         quitOnSignals(application);
+        if (commandLine.parser().isSet(QStringLiteral("fault-control")))
+            velmio::devserver::FaultSwitch::instance().listenOnStdin();
         return application.exec();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmio-devserver: %s\n", e.what());

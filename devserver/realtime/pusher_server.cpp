@@ -1,5 +1,7 @@
 #include "realtime/pusher_server.h"
 
+#include "realtime/fault_switch.h"
+
 #include "realtime/pusher_connection.h"
 #include "realtime/realtime_log.h"
 #include "realtime/subscription_request.h"
@@ -42,6 +44,15 @@ PusherServer::PusherServer(PusherServerOptions options, QObject* parent)
     , m_server(new QWebSocketServer(QStringLiteral("velmio-devserver"),
                                     QWebSocketServer::NonSecureMode, this)) {
     connect(m_server, &QWebSocketServer::newConnection, this, &PusherServer::onNewConnection);
+    connect(&FaultSwitch::instance(), &FaultSwitch::realtimeDownChanged, this, [this](bool down) {
+        if (!down)
+            return;
+        // As if the server had gone: every socket ends without a word.
+        for (const auto& connection : m_connections.values()) {
+            if (connection)
+                connection->close(1001, QStringLiteral("Going away"));
+        }
+    });
 }
 
 PusherServer::~PusherServer() {
@@ -84,6 +95,11 @@ void PusherServer::onNewConnection() {
 }
 
 void PusherServer::accept(QWebSocket* socket) {
+    if (FaultSwitch::instance().realtimeDown()) {
+        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        socket->abort();
+        return;
+    }
     auto* connection = new PusherConnection(socket, newSocketId(), m_options.idleTimeout,
                                             m_options.maxFrameBytes, this);
     const QString path = socket->requestUrl().path();

@@ -1,5 +1,6 @@
 #include "server/http_connection.h"
 
+#include "realtime/fault_switch.h"
 #include <QUrl>
 
 #include <algorithm>
@@ -340,6 +341,18 @@ bool HttpConnection::readChunks() {
 void HttpConnection::dispatch() {
     timer_.stop();
     const HttpReply reply = handlers_.handle(request_);
+    if (const int delay = FaultSwitch::instance().answerDelayMs(); delay > 0) {
+        // A slow server: the answer is ready but goes out late (the client may give up).
+        stage_ = Stage::Draining;
+        QTimer::singleShot(delay, this, [this, reply] { finish(reply); });
+        return;
+    }
+    finish(reply);
+}
+
+void HttpConnection::finish(const HttpReply& reply) {
+    if (!socket_)
+        return;
     answer(reply, keepAlive_);
     if (!socket_)
         return;

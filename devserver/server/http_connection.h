@@ -41,6 +41,7 @@ private:
 
     void onReadyRead();
     void process();
+    void finish(const HttpReply& reply);
     bool readHead();
     bool readBody();
     bool readChunks();

@@ -1,6 +1,7 @@
 #include "server/request_pipeline.h"
 
 #include "events/change_notifier.h"
+#include "realtime/fault_switch.h"
 #include "server/http_error.h"
 #include "server/log.h"
 #include "server/router.h"
@@ -71,7 +72,9 @@ HttpReply RequestPipeline::handle(HttpRequest& request) {
     timer.start();
     HttpReply reply;
     try {
-        reply = run(request);
+        const int failStatus = FaultSwitch::instance().failStatus();
+        reply = failStatus ? HttpReply::error(failStatus, QStringLiteral("Injected failure."))
+                           : run(request);
     } catch (const HttpError& error) {
         reply = HttpReply::error(error.status(), error.message());
     } catch (const std::exception& error) {

@@ -100,6 +100,7 @@ QCoro::Task<> HeadlessSignIn::play(QUrl url) {
             redirect = co_await followLogoutPage(url);
         if (!self)
             co_return;
+        m_redirects.append(redirect);
         if (co_await UrlHandoverClient::send(m_handoverName, redirect)) {
             if (self)
                 ++m_delivered;

@@ -40,6 +40,8 @@ public:
     void setAccount(QString email, QString password);
 
     const QList<QUrl>& opened() const { return m_opened; }
+    // The redirects handed over (the sign-in's carries the authorisation code).
+    const QList<QUrl>& redirects() const { return m_redirects; }
     int delivered() const { return m_delivered; }
     const QString& lastError() const { return m_lastError; }
 
@@ -56,6 +58,7 @@ private:
     QString m_password;
     QNetworkAccessManager m_network;
     QList<QUrl> m_opened;
+    QList<QUrl> m_redirects;
     QString m_lastError;
     int m_delivered = 0;
     bool m_unresponsive = false;

@@ -11,12 +11,14 @@
 #include "screens/chat/receipt_map.h"
 #include "screens/chat/room_event.h"
 #include "services/api/mobile_api_service.h"
+#include "services/live/live_sync_service.h"
 #include "services/realtime/realtime_channels.h"
 #include "services/realtime/realtime_service.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 
 namespace velmio {
 
@@ -36,7 +38,8 @@ ChatRoomModel::ChatRoomModel(ProviderContainer& container, qint64 roomId, Timing
     , m_container(container)
     , m_roomId(roomId)
     , m_timings(timings)
-    , m_detail(container.watch(roomDetailProvider(roomId))) {
+    , m_detail(container.watch(roomDetailProvider(roomId)))
+    , m_catchUp([this] { fireAndForget(runCatchUp(), log); }) {
     m_detail.onChange(this, [this] { Q_EMIT detailChanged(); });
     m_receiptsTimer.setInterval(m_timings.receipts);
     connect(&m_receiptsTimer, &QTimer::timeout, this,
@@ -133,8 +136,11 @@ QCoro::Task<> ChatRoomModel::loadOlder() {
             co_await m_container.read(mobileApiProvider).fetchMessages(*code, m_roomId, oldest);
         if (!self)
             co_return;
-        m_messages = page.messages + m_messages;
-        m_hasMore = page.hasMore;
+        // A catch-up that started the list anew meanwhile: this page no longer joins it.
+        if (!m_messages.isEmpty() && m_messages.first().id == oldest) {
+            m_messages = page.messages + m_messages;
+            m_hasMore = page.hasMore;
+        }
     } catch (const std::exception&) {
         if (!self)
             co_return; // has more stays: the next scroll near the top tries again
@@ -194,6 +200,53 @@ QCoro::Task<> ChatRoomModel::loadReceipts() {
     Q_EMIT changed();
 }
 
+void ChatRoomModel::catchUp() {
+    // Before the first page nothing is shown yet, and that page is the newest anyway.
+    if (!m_loading && m_subscribed)
+        m_catchUp.request();
+}
+
+QCoro::Task<> ChatRoomModel::runCatchUp() {
+    QPointer<ChatRoomModel> self(this);
+    const auto code = tenant();
+    if (!code) {
+        m_catchUp.finished();
+        co_return;
+    }
+    qint64 newestBefore = std::numeric_limits<qint64>::min();
+    for (const auto& message : std::as_const(m_messages))
+        newestBefore = std::max(newestBefore, message.id);
+    MessagePage page;
+    try {
+        page = co_await m_container.read(mobileApiProvider).fetchMessages(*code, m_roomId);
+    } catch (const std::exception&) {
+        if (self) {
+            log(QStringLiteral("room %1: catching up failed").arg(m_roomId));
+            m_catchUp.finished(); // the next reconnection tries again
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const NewestPageMerge merge = mergeNewestPage(m_messages, page, newestBefore);
+    for (const qint64 id : merge.replaced)
+        ++m_revisions[id];
+    const bool startsWithPage = !page.messages.isEmpty() && !m_messages.isEmpty() &&
+                                m_messages.first().id == page.messages.first().id;
+    if (merge.gap || !page.hasMore || startsWithPage)
+        m_hasMore = page.hasMore;
+    log(QStringLiteral("room %1: caught up, %2 new, %3 gone%4")
+            .arg(m_roomId)
+            .arg(merge.added.size())
+            .arg(merge.removed.size())
+            .arg(merge.gap ? QStringLiteral(", older pages dropped") : QString()));
+    Q_EMIT changed();
+    m_catchUp.finished();
+    if (!merge.added.isEmpty())
+        fireAndForget(markRead(), log);
+    co_await loadReceipts();
+}
+
 void ChatRoomModel::replaceMessage(const ChatMessage& message) {
     bool found = false;
     for (auto& entry : m_messages) {
@@ -216,6 +269,8 @@ void ChatRoomModel::subscribeRealtime() {
     QObject::disconnect(m_listener);
     m_listener =
         connect(&live, &LiveSyncService::eventArrived, this, &ChatRoomModel::handleRealtime);
+    // Events sent while the connection was down (or the machine slept) are gone.
+    connect(&live, &LiveSyncService::resumed, this, &ChatRoomModel::catchUp);
     // A new session (signing in again) has a new connection: hold the room on it too.
     connect(&live, &LiveSyncService::realtimeChanged, this, [this](RealtimeService* realtime) {
         m_channel.reset();

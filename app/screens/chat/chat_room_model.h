@@ -7,6 +7,7 @@
 #include "screens/chat/dialogs/poll_draft.h"
 #include "screens/chat/timeline/timeline_rows.h"
 #include "services/api/upload_progress.h"
+#include "services/live/coalesced_run.h"
 #include "services/live/live_event_kind.h"
 #include "services/realtime/realtime_event.h"
 #include "services/realtime/realtime_subscription.h"
@@ -70,6 +71,10 @@ public:
     QCoro::Task<bool> findMessage(qint64 messageId);
     QCoro::Task<> markRead();
     QCoro::Task<> loadReceipts();
+    // After events may have been missed (a reconnection, the machine waking): the newest page
+    // is merged into the loaded messages by id, then the receipts are read again. Requests
+    // while one runs fold into one more run.
+    void catchUp();
     // Replaces a loaded message by a changed copy (actions answered by the server).
     void replaceMessage(const ChatMessage& message);
 
@@ -99,6 +104,7 @@ private:
     QCoro::Task<> loadInitial();
     void subscribeRealtime();
     QCoro::Task<> holdChannel();
+    QCoro::Task<> runCatchUp();
     void handleRealtime(LiveEventKind kind, const RealtimeEvent& event);
     std::optional<QString> tenant() const;
     std::optional<ChatMessage> messageById(qint64 messageId) const;
@@ -120,6 +126,7 @@ private:
     QTimer m_receiptsTimer;
     RealtimeSubscription m_channel;
     QMetaObject::Connection m_listener;
+    CoalescedRun m_catchUp;
 };
 
 } // namespace velmio

@@ -4,6 +4,10 @@
 #include "models/reaction_summary.h"
 
 #include <QJsonArray>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
 
 #include <stdexcept>
 
@@ -137,6 +141,47 @@ RoomEventEffect applyRoomEvent(QList<ChatMessage>& messages, LiveEventKind kind,
         return {};
     }
     return effect;
+}
+
+NewestPageMerge mergeNewestPage(QList<ChatMessage>& messages, const MessagePage& page,
+                                qint64 newestBefore) {
+    NewestPageMerge result;
+    QSet<qint64> inPage;
+    qint64 floor = std::numeric_limits<qint64>::min();
+    for (const auto& message : page.messages)
+        inPage.insert(message.id);
+    if (page.hasMore && !page.messages.isEmpty()) {
+        floor = page.messages.first().id;
+        for (const auto& message : page.messages)
+            floor = std::min(floor, message.id);
+    } else if (page.hasMore) {
+        return result; // older messages but no newest ones: nothing to go by
+    }
+    QSet<qint64> loaded;
+    for (const auto& message : std::as_const(messages))
+        loaded.insert(message.id);
+    const bool anyOlderLoaded = std::any_of(messages.cbegin(), messages.cend(),
+                                            [&](const auto& m) { return m.id <= newestBefore; });
+    result.gap = page.hasMore && anyOlderLoaded && floor > newestBefore;
+
+    QList<ChatMessage> older;
+    QList<ChatMessage> later;
+    for (const auto& message : std::as_const(messages)) {
+        if (inPage.contains(message.id))
+            continue;
+        if (message.id > newestBefore)
+            later.append(message); // arrived live while the page was on its way
+        else if (message.id < floor && !result.gap)
+            older.append(message);
+        else
+            result.removed.append(message.id);
+    }
+    for (const auto& message : page.messages)
+        (loaded.contains(message.id) ? result.replaced : result.added).append(message.id);
+    if (result.gap)
+        result.removed.clear(); // not known to be deleted, only no longer shown
+    messages = older + page.messages + later;
+    return result;
 }
 
 } // namespace velmio

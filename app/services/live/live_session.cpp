@@ -16,7 +16,10 @@ LiveSession::LiveSession(std::unique_ptr<RealtimeService> realtime, qint64 userI
     , m_realtime(std::move(realtime))
     , m_userId(userId) {
     connect(m_realtime.get(), &RealtimeService::eventReceived, this, &LiveSession::onEvent);
-    connect(m_realtime.get(), &RealtimeService::resubscribed, this, &LiveSession::listsStale);
+    connect(m_realtime.get(), &RealtimeService::resubscribed, this, [this] {
+        Q_EMIT listsStale();
+        Q_EMIT resumed();
+    });
 }
 
 LiveSession::~LiveSession() = default;

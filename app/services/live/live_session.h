@@ -47,6 +47,9 @@ Q_SIGNALS:
     void eventArrived(velmio::LiveEventKind kind, const velmio::RealtimeEvent& event);
     void listsStale();
     void tenantsStale();
+    // The connection was lost and is back with its channels: what its events would have
+    // changed while it was down must be read again.
+    void resumed();
 
 private:
     QCoro::Task<> holdOwnChannel();

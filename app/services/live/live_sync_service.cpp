@@ -10,6 +10,7 @@
 #include "providers/unread_providers.h"
 #include "services/auth/auth_service.h"
 #include "services/live/live_session.h"
+#include "services/live/wake_watcher.h"
 #include "services/notifications/app_badge_updater.h"
 #include "services/notifications/settled_badge.h"
 #include "services/platform/app_badge_service.h"
@@ -54,6 +55,8 @@ LiveSyncService::LiveSyncService(ProviderContainer& container, RealtimeFactory m
                           badgeLog);
         },
         this);
+    m_wake = new WakeWatcher(this);
+    connect(m_wake, &WakeWatcher::woke, this, &LiveSyncService::onWake);
     m_tenantTimer.setInterval(m_timings.tenantRefresh);
     connect(&m_tenantTimer, &QTimer::timeout, this, [this] { m_tenantReload.request(); });
     watchSources();
@@ -125,6 +128,7 @@ void LiveSyncService::startSession(qint64 userId) {
     connect(session, &LiveSession::listsStale, this, [this] { m_listReload.request(); });
     connect(session, &LiveSession::tenantsStale, this, [this] { m_tenantReload.request(); });
     connect(session, &LiveSession::eventArrived, this, &LiveSyncService::eventArrived);
+    connect(session, &LiveSession::resumed, this, &LiveSyncService::resumed);
     connect(session->realtime(), &RealtimeService::onlineUsersChanged, this,
             &LiveSyncService::onlineUsersChanged);
     connect(session->realtime(), &RealtimeService::awayUsersChanged, this,
@@ -180,6 +184,18 @@ void LiveSyncService::listsChanged() {
 
 void LiveSyncService::reloadLists() {
     m_listReload.request();
+}
+
+// A machine that slept kept its socket open in its own view; the server may not have. The
+// connection finds out by itself (and then resumes again); until then what is shown is read
+// anew.
+void LiveSyncService::onWake() {
+    if (!m_session)
+        return;
+    log(QStringLiteral("woke from sleep: reloading"));
+    m_listReload.request();
+    m_tenantReload.request();
+    Q_EMIT resumed();
 }
 
 void LiveSyncService::reloadNow() {

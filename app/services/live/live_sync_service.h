@@ -20,6 +20,7 @@ class LiveSession;
 class ProviderContainer;
 class RealtimeService;
 class SettledBadge;
+class WakeWatcher;
 
 struct LiveSyncTimings {
     std::chrono::milliseconds tenantRefresh = std::chrono::seconds(30);
@@ -64,6 +65,9 @@ Q_SIGNALS:
     void awayUsersChanged(const QSet<qint64>& away);
     // Every server event of the session, classified once.
     void eventArrived(velmio::LiveEventKind kind, const velmio::RealtimeEvent& event);
+    // Live events may have been missed (the connection came back, or the machine woke from
+    // sleep): whoever shows live data reads it again. The lists are reloaded already.
+    void resumed();
 
 private:
     struct Sources;
@@ -78,6 +82,7 @@ private:
     void offerBadge();
     bool badgeInputsSettled() const;
     void reloadNow();
+    void onWake();
     QCoro::Task<> refreshTenants();
 
     ProviderContainer& m_container;
@@ -93,6 +98,7 @@ private:
     CoalescedRun m_tenantReload;
     QTimer m_tenantTimer;
     SettledBadge* m_badge = nullptr;
+    WakeWatcher* m_wake = nullptr;
 };
 
 } // namespace velmio

@@ -266,6 +266,12 @@ void RealtimeService::scheduleReconnect(int generation) {
     // An error and the end of the same socket ask for one attempt, not two.
     if (!m_reconnectPending)
         retryReconnect();
+    // A socket that ends before its greeting fails the attempt now, not at the greeting's
+    // time limit, so a server that turns connections away is tried again at the usual pace.
+    if (m_connecting) {
+        if (auto greeting = m_greeting)
+            greeting->fail(QStringLiteral("connection closed before the greeting"));
+    }
 }
 
 void RealtimeService::retryReconnect() {

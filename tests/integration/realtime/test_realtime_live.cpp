@@ -460,9 +460,8 @@ private Q_SLOTS:
         m_relay->cutAll();
         QVERIFY(test::waitUntil(
             [&] {
-                return logs->count(QStringLiteral(
-                           "[Realtime] connect failed: Reverb connection_established timeout")) >=
-                       2;
+                // Turned away before the greeting: each attempt fails at once.
+                return logs->count(QStringLiteral("[Realtime] connect failed: ")) >= 2;
             },
             bound));
         m_relay->setRefusing(false);
