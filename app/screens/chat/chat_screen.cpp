@@ -2,6 +2,7 @@
 
 #include "container/provider_container.h"
 #include "core/fire_and_forget.h"
+#include "core/notify_on_failure.h"
 #include "providers/chat_providers.h"
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
@@ -293,14 +294,8 @@ void ChatScreen::setHighlight(std::optional<qint64> messageId) {
 }
 
 QCoro::Task<> ChatScreen::runAction(QCoro::Task<> action, QString prefix) {
-    QPointer<ChatScreen> self(this);
-    try {
-        co_await action;
-    } catch (const std::exception&) {
-        const QString error = describeError(std::current_exception());
-        if (self)
-            notify(prefix + error);
-    }
+    return notifyOnFailure(this, std::move(action), std::move(prefix),
+                           [this](const QString& text) { notify(text); });
 }
 
 void ChatScreen::openAttachment(const MessageAttachment& attachment, const QUrl& address) {

@@ -2,6 +2,7 @@
 
 #include "container/async_value.h"
 #include "core/fire_and_forget.h"
+#include "core/notify_on_failure.h"
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/composer/message_composer.h"
 #include "screens/chat/composer/message_composer_controller.h"
@@ -172,14 +173,8 @@ void ChatComposerPane::pickFiles() {
 }
 
 QCoro::Task<> ChatComposerPane::runAction(QCoro::Task<> action, QString prefix) {
-    QPointer<ChatComposerPane> self(this);
-    try {
-        co_await action;
-    } catch (const std::exception&) {
-        const QString error = describeError(std::current_exception());
-        if (self)
-            notify(prefix + error);
-    }
+    return notifyOnFailure(this, std::move(action), std::move(prefix),
+                           [this](const QString& text) { notify(text); });
 }
 
 void ChatComposerPane::notify(const QString& text) {
