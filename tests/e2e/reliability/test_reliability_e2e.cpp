@@ -3,6 +3,7 @@
 // user is told what failed, and everything comes back by itself once the server does.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
+#include "fast_realtime_timings.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
 #include "log_capture.h"
@@ -30,14 +31,6 @@ namespace {
 
 const QString tenant = QStringLiteral("velmio");
 constexpr auto bound = 20s;
-
-RealtimeTimings fastTimings() {
-    RealtimeTimings timings;
-    timings.greetingTimeout = 10s;
-    timings.reconnectDelay = 200ms;
-    timings.statusDelay = 50ms;
-    return timings;
-}
 
 // A port free now, for a server that must come back on the same address.
 quint16 freePort() {
@@ -134,7 +127,7 @@ private Q_SLOTS:
 
         m_container = std::make_unique<ProviderContainer>(m_server.clientConfig());
         m_container->overrideWith(liveSyncProvider, [](ProviderContainer& c) {
-            return makeLiveSyncService(c, fastTimings(), {.tenantRefresh = 1h});
+            return makeLiveSyncService(c, test::fastRealtimeTimings(), {.tenantRefresh = 1h});
         });
         test::HeadlessSignIn::install(*m_container, QStringLiteral("alice@velmio.test"),
                                       m_sockets.path());
@@ -276,7 +269,7 @@ private Q_SLOTS:
 
         ProviderContainer container(server.clientConfig());
         container.overrideWith(liveSyncProvider, [](ProviderContainer& c) {
-            return makeLiveSyncService(c, fastTimings(), {.tenantRefresh = 1h});
+            return makeLiveSyncService(c, test::fastRealtimeTimings(), {.tenantRefresh = 1h});
         });
         test::HeadlessSignIn::install(container, QStringLiteral("carol@velmio.test"),
                                       sockets.path());

@@ -4,6 +4,7 @@
 // events costs at most two list reloads, and the badge takes only the settled total.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
+#include "fast_realtime_timings.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
 #include "log_capture.h"
@@ -38,10 +39,7 @@ const QString tenant = QStringLiteral("velmio");
 constexpr auto bound = 15s;
 
 RealtimeTimings fastTimings() {
-    RealtimeTimings timings;
-    timings.greetingTimeout = 10s; // a loaded machine may be slow to greet
-    timings.reconnectDelay = 200ms;
-    timings.statusDelay = 50ms;
+    RealtimeTimings timings = test::fastRealtimeTimings();
     timings.typingRecheck = 100ms;
     return timings;
 }

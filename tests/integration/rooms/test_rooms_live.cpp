@@ -3,6 +3,7 @@
 // something happens in them, without dave asking for anything.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
+#include "fast_realtime_timings.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
 #include "providers/auth_state_notifier.h"
@@ -35,13 +36,6 @@ namespace {
 const QString tenant = QStringLiteral("velmio");
 constexpr auto bound = 20s;
 
-RealtimeTimings fastTimings() {
-    RealtimeTimings timings;
-    timings.greetingTimeout = 10s;
-    timings.reconnectDelay = 200ms;
-    return timings;
-}
-
 // One running copy of the program: its container, its router and its user.
 struct Client {
     QTemporaryDir sockets;
@@ -70,7 +64,7 @@ class TestRoomsLive : public QObject {
     bool signIn(Client& client, const QString& email) {
         client.container = std::make_unique<ProviderContainer>(m_server.clientConfig());
         client.container->overrideWith(liveSyncProvider, [](ProviderContainer& c) {
-            return makeLiveSyncService(c, fastTimings(), {.tenantRefresh = 1h});
+            return makeLiveSyncService(c, test::fastRealtimeTimings(), {.tenantRefresh = 1h});
         });
         test::HeadlessSignIn::install(*client.container, email, client.sockets.path());
         auto& session = client.container->read(authStateProvider);

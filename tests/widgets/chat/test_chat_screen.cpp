@@ -6,6 +6,7 @@
 // screen closes.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
+#include "fast_realtime_timings.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
 #include "providers/auth_state_notifier.h"
@@ -36,14 +37,6 @@ namespace {
 
 const QString tenant = QStringLiteral("velmio");
 constexpr auto bound = 15s;
-
-RealtimeTimings fastTimings() {
-    RealtimeTimings timings;
-    timings.greetingTimeout = 10s;
-    timings.reconnectDelay = 200ms;
-    timings.statusDelay = 50ms;
-    return timings;
-}
 
 } // namespace
 
@@ -140,7 +133,7 @@ private Q_SLOTS:
         QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
         m_container = std::make_unique<ProviderContainer>(m_server.clientConfig());
         m_container->overrideWith(liveSyncProvider, [](ProviderContainer& c) {
-            return makeLiveSyncService(c, fastTimings(), {.tenantRefresh = 1h});
+            return makeLiveSyncService(c, test::fastRealtimeTimings(), {.tenantRefresh = 1h});
         });
         test::HeadlessSignIn::install(*m_container, QStringLiteral("alice@velmio.test"),
                                       m_sockets.path());

@@ -7,6 +7,7 @@
 // restart, and every control named and reachable from the keyboard.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
+#include "fast_realtime_timings.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
 #include "providers/auth_state_notifier.h"
@@ -54,14 +55,6 @@ namespace {
 
 const QString tenant = QStringLiteral("velmio");
 constexpr auto bound = 15s;
-
-RealtimeTimings fastTimings() {
-    RealtimeTimings timings;
-    timings.greetingTimeout = 10s;
-    timings.reconnectDelay = 200ms;
-    timings.statusDelay = 50ms;
-    return timings;
-}
 
 QByteArray multipartWithFile(const QByteArray& boundary, const QString& body) {
     return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"body\"\r\n\r\n" +
@@ -205,7 +198,7 @@ private Q_SLOTS:
         QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
         m_container = std::make_unique<ProviderContainer>(m_server.clientConfig());
         m_container->overrideWith(liveSyncProvider, [](ProviderContainer& c) {
-            return makeLiveSyncService(c, fastTimings(), {.tenantRefresh = 1h});
+            return makeLiveSyncService(c, test::fastRealtimeTimings(), {.tenantRefresh = 1h});
         });
         const QString drafts = draftsFile();
         m_container->overrideWith(draftStorageProvider, [drafts](ProviderContainer&) {
