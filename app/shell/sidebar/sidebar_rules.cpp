@@ -25,6 +25,11 @@ GroupSections groupSections(const QList<Room>& rooms) {
     return sections;
 }
 
+QList<Room> sidebarOrder(const QList<Room>& rooms, const QList<Room>& dms) {
+    const GroupSections sections = groupSections(rooms);
+    return sections.favourites + sections.others + dms;
+}
+
 QList<Room> keepUserOrder(const QList<Room>& current, const QList<Room>& incoming) {
     if (current.size() != incoming.size())
         return incoming;

@@ -24,6 +24,10 @@ struct GroupSections {
 };
 GroupSections groupSections(const QList<Room>& rooms);
 
+// Every conversation in the order the sidebar lists it: favourite groups, the other
+// groups, then the DMs.
+QList<Room> sidebarOrder(const QList<Room>& rooms, const QList<Room>& dms);
+
 // A reorderable list's new items: when `incoming` holds exactly the rooms of
 // `current` (by id), the user's order stays with the fresh records; otherwise the
 // incoming list is taken as it is.

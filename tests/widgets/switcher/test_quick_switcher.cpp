@@ -1,0 +1,84 @@
+// The quick switcher dialog from the keyboard: typing narrows and ranks, the arrows move the
+// choice, Enter opens it and Escape closes without opening anything.
+#include "screens/switcher/quick_switcher.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velmio;
+
+namespace {
+
+Room room(qint64 id, const QString& name, qint64 unread = 0) {
+    Room r;
+    r.id = id;
+    r.type = QStringLiteral("group");
+    r.name = name;
+    r.unreadCount = unread;
+    return r;
+}
+
+QList<Room> rooms() {
+    return {room(1, "general"), room(2, "開発チーム", 3), room(3, "random"), room(4, "genba", 1)};
+}
+
+} // namespace
+
+class TestQuickSwitcher : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typingRanksAndEnterOpensTheChoice() {
+        QWidget host;
+        QuickSwitcher dialog(rooms(), &host);
+        dialog.show();
+        
+        auto* query = dialog.findChild<QLineEdit*>(QStringLiteral("switcherQuery"));
+        QVERIFY(query);
+        QCOMPARE(dialog.focusWidget(), query);
+        QCOMPARE(dialog.shownIds(), (QList<qint64>{2, 4, 1, 3}));
+
+        QTest::keyClicks(query, QStringLiteral("GEN"));
+        QCOMPARE(dialog.shownIds(), (QList<qint64>{4, 1}));
+
+        QSignalSpy chosen(&dialog, &QuickSwitcher::roomChosen);
+        QTest::keyClick(query, Qt::Key_Down);
+        QTest::keyClick(query, Qt::Key_Down); // stays on the last row
+        QTest::keyClick(query, Qt::Key_Return);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.first().first().toLongLong(), 1);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void kanaQueryAndNoMatch() {
+        QWidget host;
+        QuickSwitcher dialog(rooms(), &host);
+        dialog.show();
+        auto* query = dialog.findChild<QLineEdit*>(QStringLiteral("switcherQuery"));
+        query->setText(QStringLiteral("チーム"));
+        QCOMPARE(dialog.shownIds(), (QList<qint64>{2}));
+
+        // Nothing matches: Enter opens nothing and the dialog stays for another try.
+        query->setText(QStringLiteral("zzz"));
+        QSignalSpy chosen(&dialog, &QuickSwitcher::roomChosen);
+        QTest::keyClick(query, Qt::Key_Return);
+        QCOMPARE(chosen.count(), 0);
+        QVERIFY(dialog.isVisible());
+    }
+
+    void escapeClosesWithoutChoosing() {
+        QWidget host;
+        QuickSwitcher dialog(rooms(), &host);
+        dialog.show();
+        QSignalSpy chosen(&dialog, &QuickSwitcher::roomChosen);
+        QTest::keyClick(dialog.findChild<QLineEdit*>(QStringLiteral("switcherQuery")),
+                        Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(chosen.count(), 0);
+    }
+};
+
+QTEST_MAIN(TestQuickSwitcher)
+#include "test_quick_switcher.moc"
