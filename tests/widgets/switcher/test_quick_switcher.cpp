@@ -33,7 +33,7 @@ private Q_SLOTS:
         QWidget host;
         QuickSwitcher dialog(rooms(), &host);
         dialog.show();
-        
+
         auto* query = dialog.findChild<QLineEdit*>(QStringLiteral("switcherQuery"));
         QVERIFY(query);
         QCOMPARE(dialog.focusWidget(), query);

@@ -10,6 +10,7 @@
 #include "screens/chat/dialogs/delete_message_dialog.h"
 #include "screens/chat/dialogs/edit_message_dialog.h"
 #include "screens/chat/dialogs/poll_dialog.h"
+#include "screens/shortcuts/last_own_message.h"
 #include "services/api/upload_progress.h"
 #include "widgets/toast.h"
 
@@ -44,6 +45,12 @@ ChatComposerPane::ChatComposerPane(ProviderContainer& container, ChatRoomModel* 
         this);
     connect(m_composer, &MessageComposer::attachRequested, this, &ChatComposerPane::pickFiles);
     connect(m_composer, &MessageComposer::pollRequested, this, &ChatComposerPane::createPoll);
+    connect(m_composer, &MessageComposer::quoteDismissRequested, this,
+            &ChatComposerPane::clearQuote);
+    connect(m_composer, &MessageComposer::editLastRequested, this, [this] {
+        if (const auto id = lastOwnMessageId(m_model->messages(), m_model->selfId()))
+            edit(*id);
+    });
     layout->addWidget(m_composer);
     setFocusProxy(m_composer);
     connect(model, &ChatRoomModel::detailChanged, this, &ChatComposerPane::updateMentionCandidates);

@@ -275,6 +275,15 @@ bool MessageComposer::onKeyEvent(QKeyEvent* event) {
             }
         }
     }
+    // Keys an input method is composing with belong to it, never to these shortcuts.
+    if (!m_field->isComposing() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Up && m_field->toPlainText().isEmpty()) {
+            Q_EMIT editLastRequested();
+            return true;
+        }
+        if (event->key() == Qt::Key_Escape)
+            Q_EMIT quoteDismissRequested();
+    }
     if (!enter || shift)
         return false; // the field inserts the key or a line break
     // While an input method composes, Enter belongs to it: taken here so that it neither

@@ -64,6 +64,10 @@ Q_SIGNALS:
     void cancelUploadRequested();
     // A message left the composer (after the server took it).
     void sent();
+    // Up in the empty field: the room edits the user's last message.
+    void editLastRequested();
+    // Escape outside the mention picker: the room drops the quote.
+    void quoteDismissRequested();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
