@@ -11,6 +11,7 @@
 #include "screens/room_create/room_create_screen.h"
 #include "screens/rooms/rooms_screen.h"
 #include "screens/search/search_screen.h"
+#include "screens/shortcuts/shortcut_help.h"
 #include "screens/switcher/switcher_shortcuts.h"
 #include "screens/tasks/task_list_screen.h"
 #include "screens/tenant_select/tenant_select_screen.h"
@@ -94,6 +95,7 @@ RouterView::Factory makeScreenFactory(ProviderContainer& container, AppRouter* r
             parent, container.read(narrowLayoutProvider));
         addSearchShortcut(shell, router);
         addSwitcherShortcuts(shell, container, router);
+        addShortcutHelp(shell);
         return shell;
     };
     return factory;

@@ -11,6 +11,7 @@
 #include "routing/app_router.h"
 #include "screens/dms/start_dm_sheet.h"
 #include "screens/login/sign_out_to_login.h"
+#include "screens/shortcuts/shortcut_help.h"
 #include "services/api/mobile_api_service.h"
 #include "services/update/version_cache.h"
 #include "shell/sidebar/sidebar_view.h"
@@ -57,6 +58,7 @@ Sidebar::Sidebar(ProviderContainer& container, AppRouter* router, QWidget* paren
             [this](const QList<qint64>& ids) { fireAndForget(saveOrder(ids), log); });
     connect(m_view, &SidebarView::startDmRequested, this,
             [this] { StartDmSheet::show(m_container, m_router, this); });
+    connect(m_view, &SidebarView::shortcutHelpRequested, this, [this] { openShortcutHelp(this); });
     connect(m_view, &SidebarView::logoutRequested, this, [this] { fireAndForget(logout(), log); });
     watchSources();
     refresh();

@@ -110,6 +110,15 @@ QWidget* SidebarView::buildHeader() {
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(12, 0, 12, 0);
     searchRow->addWidget(search);
+    auto* help = new QPushButton(QStringLiteral("?"), header);
+    help->setObjectName(QStringLiteral("shortcutHelpButton"));
+    help->setAccessibleName(QStringLiteral("キーボードショートカット"));
+    help->setToolTip(QStringLiteral("キーボードショートカット (Ctrl+/)"));
+    help->setFont(theme.font(TextRole::Label));
+    help->setAutoDefault(true);
+    connect(help, &QPushButton::clicked, this, &SidebarView::shortcutHelpRequested);
+    searchRow->addWidget(help);
+    m_shortcutHelp = help;
     layout->addLayout(searchRow);
     m_search = search;
     return header;
@@ -238,7 +247,7 @@ void SidebarView::rebuildDms() {
 
 void SidebarView::applyTabOrder() {
     QList<QWidget*> order{m_tenantTile->tileButton(), m_tenantTile->switchButton(), m_search,
-                          m_groupPlus};
+                          m_shortcutHelp, m_groupPlus};
     for (auto* list : {m_favourites, m_others})
         for (auto* row : list->rows())
             order.append(row);

@@ -36,6 +36,7 @@ Q_SIGNALS:
     void navigate(const QString& location);
     void logoutRequested();
     void startDmRequested();
+    void shortcutHelpRequested();
     // The ids of the list that was reordered, in their new order.
     void reorderRequested(const QList<qint64>& orderedIds);
 
@@ -50,6 +51,7 @@ private:
     SidebarState m_state;
     SidebarTenantTile* m_tenantTile;
     QWidget* m_search = nullptr;
+    QWidget* m_shortcutHelp = nullptr;
     QWidget* m_groupPlus = nullptr;
     QWidget* m_dmPlus = nullptr;
     QProgressBar* m_groupLoading;

@@ -1,0 +1,42 @@
+#include "screens/shortcuts/shortcut_help.h"
+
+#include "screens/shortcuts/ime_composition.h"
+#include "screens/shortcuts/shortcut_help_dialog.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace velmio {
+
+namespace {
+const QString actionName = QStringLiteral("shortcutHelpAction");
+}
+
+void addShortcutHelp(QWidget* shell) {
+    ImeComposition::install();
+    auto* help = new QAction(QStringLiteral("キーボードショートカット"), shell);
+    help->setObjectName(actionName);
+    help->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash));
+    help->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(help, &QAction::triggered, shell, [shell, help] {
+        if (ImeComposition::active())
+            return;
+        QList<QAction*> listed = shell->actions();
+        listed.removeAll(help);
+        auto* dialog = new ShortcutHelpDialog(listed, shell);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+    shell->addAction(help);
+}
+
+void openShortcutHelp(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* help = w->findChild<QAction*>(actionName, Qt::FindDirectChildrenOnly)) {
+            help->trigger();
+            return;
+        }
+    }
+}
+
+} // namespace velmio
