@@ -248,7 +248,8 @@ private Q_SLOTS:
         QVERIFY(spokeUnread);
 
         // Tab walks the sidebar from top to bottom and ends on sign-out.
-        QStringList expected{"tenantTileButton", "tenantSwitch", "searchInput", "groupHeaderPlus"};
+        QStringList expected{"tenantTileButton", "tenantSwitch", "searchInput",
+                             "shortcutHelpButton", "groupHeaderPlus"};
         for (auto* row : rows)
             expected << row->objectName();
         expected << "dmHeaderPlus";
