@@ -21,12 +21,13 @@
 #include "widget_lookup.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -61,12 +62,13 @@ void figure(const char* name, double value, const char* unit) {
     std::fflush(stdout);
 }
 
-// Spins the event loop for the given time (the program runs; nothing is waited for).
+// Runs the event loop for the given time, as the program's own loop would: it sleeps until an
+// event or a timer is due. (QTest::qWait polls every 10 ms, which alone costs about a per cent
+// of a core and would hide the program's own idle figure.)
 void run(std::chrono::milliseconds span) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < span.count())
-        QTest::qWait(int(std::min<qint64>(1000, span.count() - clock.elapsed())));
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // One program in its window: signed in as alice, the tenant chosen, the general room open.
