@@ -11,7 +11,7 @@
 namespace velmio {
 
 ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QString& text,
-                             const QString& confirmLabel)
+                             const QString& confirmLabel, const QString& informative)
     : QDialog(parent) {
     setObjectName(QStringLiteral("confirmDialog"));
     setWindowTitle(title);
@@ -22,12 +22,11 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
     auto* heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("confirmTitle"));
     heading->setFont(theme.font(TextRole::Title, QFont::DemiBold));
-    auto* body = new QLabel(text, this);
-    body->setObjectName(QStringLiteral("confirmText"));
-    body->setWordWrap(true);
-    body->setTextFormat(Qt::PlainText); // names in the question are other users' text
     layout->addWidget(heading);
-    layout->addWidget(body);
+    // Names in the question (users, files) are other people's text: never markup or links.
+    m_text = addPlainLabel(QStringLiteral("confirmText"), text);
+    if (!informative.isEmpty())
+        m_informative = addPlainLabel(QStringLiteral("confirmInformative"), informative);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -40,13 +39,34 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     layout->addLayout(buttons);
+    m_cancel = cancel;
+    m_confirm = confirm;
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+QLabel* ConfirmDialog::addPlainLabel(const QString& objectName, const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setOpenExternalLinks(false);
+    layout()->addWidget(label);
+    return label;
+}
+
+QString ConfirmDialog::text() const {
+    return m_text->text();
+}
+
+QString ConfirmDialog::informativeText() const {
+    return m_informative ? m_informative->text() : QString();
+}
+
 QCoro::Task<bool> ConfirmDialog::ask(QWidget* parent, QString title, QString text,
-                                     QString confirmLabel) {
-    const int result = co_await runDialog(new ConfirmDialog(parent, title, text, confirmLabel));
+                                     QString confirmLabel, QString informative) {
+    const int result =
+        co_await runDialog(new ConfirmDialog(parent, title, text, confirmLabel, informative));
     co_return result == QDialog::Accepted;
 }
 

@@ -58,6 +58,15 @@ QString SignedInSession::tokenOf(const QString& email) {
     return m_server.signIn(email);
 }
 
+qint64 SignedInSession::createRoom(const QString& token, const QString& name) {
+    return m_server
+        .request(
+            "POST", path(QStringLiteral("/rooms")), token,
+            {{QStringLiteral("name"), name}, {QStringLiteral("member_user_ids"), QJsonArray{}}})
+        .json()[QStringLiteral("room")][QStringLiteral("id")]
+        .toInteger();
+}
+
 qint64 SignedInSession::roomNamed(const QString& name) {
     const QString token = tokenOf(QStringLiteral("alice@velmio.test"));
     const QJsonArray rooms = m_server.request("GET", path(QStringLiteral("/rooms")), token)

@@ -33,6 +33,9 @@ public:
     QString path(const QString& rest) const;
     // A token of another demo user, for changes made behind the program's back.
     QString tokenOf(const QString& email);
+    // Creates a group room of that name with no other member as the holder of `token`;
+    // its id, or 0.
+    qint64 createRoom(const QString& token, const QString& name);
     // The id of alice's room of that name, or 0.
     qint64 roomNamed(const QString& name);
     // How many of the server's log lines contain `what` (a request line such as "GET /api/…").

@@ -87,14 +87,8 @@ ConversationRowData DmListScreen::rowFor(const Room& dm, const QSet<qint64>& onl
 
 void DmListScreen::render() {
     const auto& value = m_sources->dms.value();
-    if (value.hasError() && !value.isLoading()) {
-        page()->showError(value.errorText());
+    if (!showsRows(value))
         return;
-    }
-    if (!value.hasValue() || value.hasError()) {
-        page()->showLoading();
-        return;
-    }
     const QSet<qint64> online = m_sources->online.value().valueOr({});
     const QDateTime now = QDateTime::currentDateTime();
     QList<ConversationRowData> rows;

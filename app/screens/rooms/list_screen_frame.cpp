@@ -42,4 +42,12 @@ void ListScreenFrame::follow() {
                                                            : m_page);
 }
 
+void ListScreenFrame::showPageError(const QString& text) {
+    m_page->showError(text);
+}
+
+void ListScreenFrame::showPageLoading() {
+    m_page->showLoading();
+}
+
 } // namespace velmio

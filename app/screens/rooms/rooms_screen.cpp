@@ -87,15 +87,8 @@ ConversationRowData RoomsScreen::rowFor(const Room& room, const QDateTime& now) 
 
 void RoomsScreen::render() {
     const auto& value = m_sources->rooms.value();
-    // The list stays hidden until a fetch has succeeded; a failure replaces it.
-    if (value.hasError() && !value.isLoading()) {
-        page()->showError(value.errorText());
+    if (!showsRows(value))
         return;
-    }
-    if (!value.hasValue() || value.hasError()) {
-        page()->showLoading();
-        return;
-    }
     const QDateTime now = QDateTime::currentDateTime();
     QList<ConversationRowData> rows;
     for (const auto& room : groupRooms(*value.value()))

@@ -24,7 +24,6 @@
 #include "screens/chat/composer/message_composer_controller.h"
 #include "screens/chat/composer/quote_preview.h"
 #include "screens/chat/composer/shortcuts_dialog.h"
-#include "screens/chat/dialogs/delete_message_dialog.h"
 #include "screens/chat/dialogs/edit_message_dialog.h"
 #include "screens/chat/dialogs/poll_dialog.h"
 #include "services/auth/auth_service.h"
@@ -32,6 +31,7 @@
 #include "services/realtime/realtime_channels.h"
 #include "services/realtime/realtime_service.h"
 #include "wait.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
 
 #include <QApplication>
@@ -534,14 +534,14 @@ private Q_SLOTS:
             bound));
 
         Q_EMIT screen->deleteRequested(id);
-        auto* confirm = waitForDialog<DeleteMessageDialog>(*screen);
+        auto* confirm = waitForDialog<ConfirmDialog>(*screen);
         QVERIFY(confirm);
         QCOMPARE(confirm->text(), QStringLiteral("このメッセージを削除しますか？"));
         confirm->reject();
         QTest::qWait(200);
         QVERIFY(find(model, id));
         Q_EMIT screen->deleteRequested(id);
-        confirm = waitForDialog<DeleteMessageDialog>(*screen);
+        confirm = waitForDialog<ConfirmDialog>(*screen);
         QVERIFY(confirm);
         QTest::mouseClick(static_cast<QPushButton*>(confirm->confirmButton()), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return !find(model, id); }, bound));
@@ -584,7 +584,7 @@ private Q_SLOTS:
             {"delete",
              [&] {
                  Q_EMIT screen->deleteRequested(id);
-                 auto* confirm = waitForDialog<DeleteMessageDialog>(*screen);
+                 auto* confirm = waitForDialog<ConfirmDialog>(*screen);
                  QVERIFY(confirm);
                  QTest::mouseClick(static_cast<QPushButton*>(confirm->confirmButton()),
                                    Qt::LeftButton);

@@ -28,14 +28,7 @@ class TestRoomFilesScreen : public QObject {
     QString m_alice;
     QTemporaryDir m_dir;
 
-    qint64 newRoom(const QString& name) {
-        return m_session.server()
-            .request(
-                "POST", m_session.path(QStringLiteral("/rooms")), m_alice,
-                {{QStringLiteral("name"), name}, {QStringLiteral("member_user_ids"), QJsonArray{}}})
-            .json()[QStringLiteral("room")][QStringLiteral("id")]
-            .toInteger();
-    }
+    qint64 newRoom(const QString& name) { return m_session.createRoom(m_alice, name); }
 
     std::unique_ptr<RoomFilesScreen> openScreen(qint64 room) {
         auto screen = std::make_unique<RoomFilesScreen>(

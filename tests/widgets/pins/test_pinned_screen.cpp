@@ -22,14 +22,7 @@ class TestPinnedScreen : public QObject {
     test::SignedInSession m_session;
     QString m_alice;
 
-    qint64 newRoom(const QString& name) {
-        return m_session.server()
-            .request(
-                "POST", m_session.path(QStringLiteral("/rooms")), m_alice,
-                {{QStringLiteral("name"), name}, {QStringLiteral("member_user_ids"), QJsonArray{}}})
-            .json()[QStringLiteral("room")][QStringLiteral("id")]
-            .toInteger();
-    }
+    qint64 newRoom(const QString& name) { return m_session.createRoom(m_alice, name); }
 
     qint64 post(qint64 room, const QString& body) {
         return m_session.server()

@@ -2,12 +2,12 @@
 // hit-testing, the action bar's rules, pictures, keyboard and the accessible tree.
 #include "fake_image_source.h"
 #include "screens/chat/timeline/action_bar_layout.h"
-#include "screens/chat/timeline/attachment_delete_dialog.h"
 #include "screens/chat/timeline/centered_label_painter.h"
 #include "screens/chat/timeline/message_row_layout.h"
 #include "screens/chat/timeline/row_action_menu.h"
 #include "screens/chat/timeline/timeline_view.h"
 #include "wait.h"
+#include "widgets/confirm_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -325,23 +325,20 @@ private Q_SLOTS:
         for (const bool confirm : {false, true}) {
             QTest::mouseClick(viewport, Qt::LeftButton, {},
                               partRect(*view, 0, Part::AttachmentDelete, 0).center());
-            auto* dialog = view->findChild<AttachmentDeleteDialog*>();
+            auto* dialog = view->findChild<ConfirmDialog*>();
             QVERIFY(dialog);
             QCOMPARE(dialog->informativeText(),
                      QStringLiteral("「<a href='https://x.test'>report</a>.pdf」を削除します。 "
                                     "この操作は元に戻せません。"));
-            auto* label = dialog->findChild<QLabel*>("qt_msgbox_informativelabel");
+            auto* label = dialog->findChild<QLabel*>("confirmInformative");
             QVERIFY(label);
             QCOMPARE(label->textFormat(), Qt::PlainText); // a file name is never markup
             QVERIFY(!label->openExternalLinks());
-            QAbstractButton* button =
-                confirm ? dialog->confirmButton()
-                        : dialog->buttons().at(
-                              dialog->buttons().indexOf(dialog->confirmButton()) == 0 ? 1 : 0);
+            QAbstractButton* button = confirm ? dialog->confirmButton() : dialog->cancelButton();
             QCOMPARE(button->text(),
                      confirm ? QStringLiteral("削除") : QStringLiteral("キャンセル"));
             button->click();
-            QVERIFY(test::waitUntil([&] { return !view->findChild<AttachmentDeleteDialog*>(); }));
+            QVERIFY(test::waitUntil([&] { return !view->findChild<ConfirmDialog*>(); }));
             QCOMPARE(remove.count(), confirm ? 1 : 0);
         }
         QCOMPARE(remove.at(0).at(1).toLongLong(), 7);

@@ -7,11 +7,11 @@
 #include "screens/chat/composer/message_composer.h"
 #include "screens/chat/composer/message_composer_controller.h"
 #include "screens/chat/composer/quote_preview.h"
-#include "screens/chat/dialogs/delete_message_dialog.h"
 #include "screens/chat/dialogs/edit_message_dialog.h"
 #include "screens/chat/dialogs/poll_dialog.h"
 #include "screens/shortcuts/last_own_message.h"
 #include "services/api/upload_progress.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
 
 #include <QFileDialog>
@@ -140,9 +140,11 @@ void ChatComposerPane::edit(qint64 messageId) {
 }
 
 void ChatComposerPane::confirmDelete(qint64 messageId) {
-    auto* dialog = new DeleteMessageDialog(this);
+    auto* dialog =
+        new ConfirmDialog(this, QStringLiteral("メッセージ削除"),
+                          QStringLiteral("このメッセージを削除しますか？"), QStringLiteral("削除"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &DeleteMessageDialog::confirmed, this, [this, messageId] {
+    connect(dialog, &QDialog::accepted, this, [this, messageId] {
         fireAndForget(runAction(m_model->deleteMessage(messageId), QStringLiteral("削除に失敗: ")),
                       log);
     });

@@ -2,11 +2,11 @@
 #include "screens/chat/timeline/timeline_view.h"
 
 #include "screens/chat/timeline/action_bar_layout.h"
-#include "screens/chat/timeline/attachment_delete_dialog.h"
 #include "screens/chat/timeline/attachment_kind.h"
 #include "screens/chat/timeline/message_row_layout.h"
 #include "screens/chat/timeline/row_action_menu.h"
 #include "screens/chat/timeline/timeline_accessible.h"
+#include "widgets/confirm_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -133,9 +133,14 @@ void TimelineView::activate(const TimelineHit& hit) {
 
 void TimelineView::confirmAttachmentDeletion(qint64 messageId,
                                              const MessageAttachment& attachment) {
-    auto* dialog = new AttachmentDeleteDialog(attachment.originalName, this);
+    const QString question = QStringLiteral("添付を削除しますか?");
+    auto* dialog =
+        new ConfirmDialog(this, question, question, QStringLiteral("削除"),
+                          QStringLiteral("「") + attachment.originalName +
+                              QStringLiteral("」を削除します。 この操作は元に戻せません。"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     const qint64 attachmentId = attachment.id;
-    connect(dialog, &AttachmentDeleteDialog::confirmed, this,
+    connect(dialog, &QDialog::accepted, this,
             [this, messageId, attachmentId] { Q_EMIT deleteAttachment(messageId, attachmentId); });
     dialog->open();
 }
