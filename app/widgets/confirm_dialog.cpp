@@ -25,6 +25,7 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
     layout->addWidget(heading);
     // Names in the question (users, files) are other people's text: never markup or links.
     m_text = addPlainLabel(QStringLiteral("confirmText"), text);
+    m_text->setVisible(!text.isEmpty()); // a question that is its own title says it once
     if (!informative.isEmpty())
         m_informative = addPlainLabel(QStringLiteral("confirmInformative"), informative);
 

@@ -133,9 +133,9 @@ void TimelineView::activate(const TimelineHit& hit) {
 
 void TimelineView::confirmAttachmentDeletion(qint64 messageId,
                                              const MessageAttachment& attachment) {
-    const QString question = QStringLiteral("添付を削除しますか?");
+    // The question is the title; the body says which file.
     auto* dialog =
-        new ConfirmDialog(this, question, question, QStringLiteral("削除"),
+        new ConfirmDialog(this, QStringLiteral("添付を削除しますか?"), {}, QStringLiteral("削除"),
                           QStringLiteral("「") + attachment.originalName +
                               QStringLiteral("」を削除します。 この操作は元に戻せません。"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
