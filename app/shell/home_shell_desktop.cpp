@@ -5,6 +5,7 @@
 #include "routing/app_router.h"
 #include "services/notifications/message_notifier.h"
 #include "shell/sidebar/sidebar.h"
+#include "theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QTimer>
@@ -19,7 +20,7 @@ HomeShellDesktop::HomeShellDesktop(ProviderContainer& container, AppRouter* rout
     setObjectName(QStringLiteral("HomeShellDesktop"));
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::Window, appTheme().surface);
     setPalette(p);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

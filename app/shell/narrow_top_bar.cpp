@@ -20,7 +20,8 @@ NarrowTopBar::NarrowTopBar(QWidget* parent)
     : QWidget(parent)
     , m_back(new QToolButton(this))
     , m_title(new QLabel(this))
-    , m_switch(new IconButton(VectorIcon::Switch, Qt::white, QStringLiteral("テナント切替"), this))
+    , m_switch(new IconButton(VectorIcon::Switch, appTheme().sidebar.strongText,
+                              QStringLiteral("テナント切替"), this))
     , m_badge(new UnreadBadge(0, m_switch))
     , m_account(new QToolButton(this)) {
     const AppTheme& theme = appTheme();
@@ -29,8 +30,8 @@ NarrowTopBar::NarrowTopBar(QWidget* parent)
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, theme.topBar);
-    p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::WindowText, theme.sidebar.strongText);
+    p.setColor(QPalette::ButtonText, theme.sidebar.strongText);
     setPalette(p);
 
     auto* layout = new QHBoxLayout(this);
