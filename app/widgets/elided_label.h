@@ -4,7 +4,8 @@
 
 namespace velmio {
 
-// A one-line label that cuts its text with an ellipsis instead of growing.
+// A one-line label that cuts its text with an ellipsis instead of growing. Eliding shapes the
+// whole text, so it is done only once the label is shown, and once per width.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
@@ -16,10 +17,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
     QString m_fullText;
+    int m_elidedWidth = -1; // the width the shown text was cut for; -1 when not cut yet
 };
 
 } // namespace velmio
