@@ -13,13 +13,14 @@ taken from just before the process is started. The local server runs on the buil
 
 Every figure is printed as one line `name value unit` (medians, and the spread of the runs);
 a figure above its goal is named on stderr. With --callgrind each program also runs once
-under callgrind, and the instructions up to its first paint are printed (load on the machine
-does not change them).
+under callgrind, and the instructions up to its first paint are printed, of all threads and of
+the UI thread alone (load on the machine does not change them).
 
 Usage: bench/startup/run_startup_bench.py [BUILD_DIR] [--runs N] [--callgrind]
        (default build/ci, 5 runs)
 """
 import argparse
+import glob
 import os
 import re
 import shutil
@@ -126,16 +127,25 @@ def first_paint(command, env, timeout=60):
 
 def instructions(name, command, env, folder):
     """Instructions executed from process start to the first paint (callgrind), which the
-    load of other processes on the machine does not disturb."""
+    load of other processes on the machine does not disturb: of every thread together, and
+    of the UI thread alone (work moved to a worker thread no longer holds the window)."""
     out = os.path.join(folder, f"callgrind.{name}.out")
+    for old in glob.glob(out + "-*"):
+        os.remove(old)
     # Offscreen, so that the count holds no X server round trips.
-    first_paint(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + command,
+    first_paint(["valgrind", "--tool=callgrind", "--separate-threads=yes",
+                 f"--callgrind-out-file={out}"] + command,
                 dict(env, QT_QPA_PLATFORM="offscreen"), timeout=600)
-    with open(out) as profile:
-        for line in profile:
-            if line.startswith(("summary:", "totals:")):
-                return int(line.split()[1])
-    sys.exit(f"startup bench: no instruction count in {out}")
+    per_thread = {}
+    for path in glob.glob(out + "-*"):
+        with open(path) as profile:
+            for line in profile:
+                if line.startswith(("summary:", "totals:")):
+                    per_thread[int(path.rsplit("-", 1)[1])] = int(line.split()[1])
+                    break
+    if 1 not in per_thread:
+        sys.exit(f"startup bench: no instruction count in {out}-01")
+    return sum(per_thread.values()), per_thread[1]
 
 
 def sign_in(build, env):
@@ -172,11 +182,13 @@ def report(samples, counts):
         figure(f"ratio_first_paint_{name}", medians[name] / medians["minimal"], "x", goal)
     for name, goal in GOALS["rss"].items():
         figure(f"ratio_rss_{name}", rss[name] / rss["minimal"], "x", goal)
-    for name, count in counts.items():
-        figure(f"instructions_{name}", count, "Ir")
-    for name in counts:
+    for name, (total, ui) in counts.items():
+        figure(f"instructions_{name}", total, "Ir")
+        figure(f"instructions_ui_thread_{name}", ui, "Ir")
+    for name, (total, ui) in counts.items():
         if name != "minimal":
-            figure(f"ratio_instructions_{name}", counts[name] / counts["minimal"], "x")
+            figure(f"ratio_instructions_{name}", total / counts["minimal"][0], "x")
+            figure(f"ratio_instructions_ui_thread_{name}", ui / counts["minimal"][1], "x")
 
 
 def main():
@@ -186,7 +198,7 @@ def main():
     parser.add_argument("--callgrind", action="store_true",
                         help="also count each program's instructions up to its first paint")
     parser.add_argument("--profiles", metavar="DIR",
-                        help="keep the callgrind profiles there (callgrind.<name>.out)")
+                        help="keep the callgrind profiles there (callgrind.<name>.out-<thread>)")
     options = parser.parse_args()
     build = os.path.abspath(options.build)
     if not os.environ.get("VELMIO_BENCH_INNER"):
