@@ -7,6 +7,7 @@
 #include "services/realtime/realtime_channels.h"
 #include "services/realtime/realtime_error.h"
 #include "services/realtime/realtime_greeting.h"
+#include "services/realtime/tls_warmup.h"
 
 #include <QCoroSignal>
 #include <QWebSocket>
@@ -119,6 +120,10 @@ QCoro::Task<> RealtimeService::ensureConnected() {
     m_greeting = greeting;
     QPointer self(this);
     try {
+        // Constructing the socket needs the TLS backend, which loads on a worker thread.
+        co_await TlsWarmup::ready();
+        if (!self || m_stopped)
+            throw RealtimeError(QStringLiteral("disconnected"));
         openSocket();
         greeting->failAfter(m_timings.greetingTimeout, greetingTimeoutMessage);
         co_await greeting->wait();
