@@ -3,7 +3,9 @@
 #include "shell/sidebar/sidebar_link_row.h"
 #include "shell/sidebar/sidebar_room_row.h"
 #include "shell/sidebar/sidebar_rules.h"
+#include "shell/sidebar/sidebar_tenant_tile.h"
 #include "shell/sidebar/sidebar_view.h"
+#include "widgets/elided_label.h"
 #include "widgets/unread_badge.h"
 
 #include "wait.h"
@@ -230,6 +232,33 @@ private Q_SLOTS:
         QCOMPARE(view.findChildren<SidebarRoomRow*>().size(), 5);
         QVERIFY(view.others()->rows().last()->geometry().top() >
                 view.others()->rows().first()->geometry().top());
+    }
+
+    // The tenant's name is cut only once its tile shows, for the width it has, and again
+    // whenever that width or the name changes; hidden, the label keeps the whole name.
+    void tenantNameIsCutForTheShownWidth() {
+        SidebarTenantTile tile;
+        Tenant current = tenant(QStringLiteral("acme"), 0);
+        current.name = QStringLiteral("とても長いテナントの名前がここに続いていきます株式会社");
+        tile.setTenant(current, QStringLiteral(".velmio.test"), 0);
+        auto* name = tile.findChild<ElidedLabel*>(QStringLiteral("tenantName"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), current.name);
+
+        tile.resize(160, 60);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        const QString narrow = name->text();
+        QVERIFY(narrow.endsWith(QChar(0x2026)));
+        QVERIFY(name->fontMetrics().horizontalAdvance(narrow) <= name->width());
+
+        tile.resize(2000, 60);
+        QVERIFY(test::waitUntil([&] { return name->text() == current.name; }));
+
+        current.name = QStringLiteral("短い名前");
+        tile.setTenant(current, QStringLiteral(".velmio.test"), 0);
+        QCOMPARE(name->text(), current.name);
+        QCOMPARE(name->toolTip(), current.name);
     }
 
     void navigationSignals() {
