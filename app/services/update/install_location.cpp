@@ -14,8 +14,7 @@ QString InstallLocation::installedFolder(const QString& programDir) {
     return defaultFolder();
 }
 
-bool InstallLocation::needsAdministrator(const QString& installed,
-                                         const WritableCheck& writable) {
+bool InstallLocation::needsAdministrator(const QString& installed, const WritableCheck& writable) {
     const QString parent = QFileInfo(installed).absolutePath();
     if (!writable(parent))
         return true;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QCoroProcess>
+#include <QCoroThread>
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVariantMap>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace velmio {
 
@@ -45,9 +51,8 @@ void writeFile(const QString& path, const QByteArray& content, bool executable) 
         file.write(content) != content.size())
         throw UpdateError::failed(QStringLiteral("cannot write ") + path);
     file.close();
-    if (executable && !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner |
-                                           QFile::ExeOwner | QFile::ReadGroup |
-                                           QFile::ExeGroup | QFile::ReadOther |
+    if (executable && !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                            QFile::ExeOther))
         throw UpdateError::failed(QStringLiteral("cannot make executable: ") + path);
 }
@@ -65,7 +70,8 @@ QString logTail(const QString& path) {
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    return QStringLiteral("\nログ末尾:\n") + lines.mid(lines.size() - logTailLines).join('\n');
+    return QStringLiteral("\nログ末尾:\n") +
+           lines.mid(std::max<qsizetype>(0, lines.size() - logTailLines)).join(QLatin1Char('\n'));
 }
 
 UpdateError installerFailed(const QString& message, const Paths& paths) {
@@ -78,7 +84,8 @@ QCoro::Task<> verifySignature(UpdateDownloader& downloader, const QUrl& url, con
     log(QStringLiteral("verifying signature on ") + paths.archive);
     QByteArray signature;
     try {
-        signature = co_await downloader.toMemory(signatureUrl(url), maximumSignatureBytes);
+        auto download = downloader.toMemory(signatureUrl(url), maximumSignatureBytes);
+        signature = co_await std::move(download);
     } catch (const UpdateError& e) {
         if (e.kind() == UpdateError::Kind::DownloadCancelled)
             throw;
@@ -87,10 +94,17 @@ QCoro::Task<> verifySignature(UpdateDownloader& downloader, const QUrl& url, con
                                   e.text() + QLatin1Char(')'));
     }
     writeFile(paths.signature, signature, false);
-    QFile archive(paths.archive);
-    if (!archive.open(QIODevice::ReadOnly))
-        throw UpdateError::failed(QStringLiteral("DMG 署名検証失敗: cannot read the archive"));
-    if (const auto failure = UpdateSignature::verify(archive.readAll(), signature, publicKey))
+    // Reading and hashing a large archive takes a moment: off the UI thread.
+    std::optional<QString> failure;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        QFile archive(paths.archive);
+        failure = archive.open(QIODevice::ReadOnly)
+                      ? UpdateSignature::verify(archive.readAll(), signature, publicKey)
+                      : QStringLiteral("cannot read the archive");
+    }));
+    worker->start();
+    co_await qCoro(worker.get()).waitForFinished();
+    if (failure)
         throw UpdateError::failed(QStringLiteral("DMG 署名検証失敗: ") + *failure);
 }
 
@@ -98,9 +112,10 @@ QCoro::Task<> verifySignature(UpdateDownloader& downloader, const QUrl& url, con
 QCoro::Task<QString> runAsAdministrator(const MethodChannel& updater, const Paths& paths) {
     log(QStringLiteral("running installer with administrator rights via the host"));
     try {
-        const QVariant answer = co_await updater.invokeMethod(
-            QStringLiteral("runAdminAppleScript"),
-            QVariantMap{{QStringLiteral("script"), AdminInstallerStatement::build(paths.installer)}});
+        QVariantMap arguments;
+        arguments.insert(QStringLiteral("script"), AdminInstallerStatement::build(paths.installer));
+        auto call = updater.invokeMethod(QStringLiteral("runAdminAppleScript"), arguments);
+        const QVariant answer = co_await std::move(call);
         co_return answer.toString();
     } catch (const ChannelError& e) {
         if (e.kind() != ChannelError::Kind::Failed)
@@ -123,7 +138,8 @@ QString lastLine(const QByteArray& output) {
 QCoro::Task<QString> runAsUser(const Paths& paths) {
     log(QStringLiteral("running installer as the current user"));
     QProcess process;
-    if (!co_await qCoro(process).start(QStringLiteral("/bin/sh"), {paths.installer}))
+    auto start = qCoro(process).start(QStringLiteral("/bin/sh"), {paths.installer});
+    if (!co_await std::move(start))
         throw installerFailed(process.errorString(), paths);
     co_await qCoro(process).waitForFinished(std::chrono::milliseconds(-1));
     if (process.exitStatus() != QProcess::NormalExit)
@@ -160,7 +176,9 @@ QCoro::Task<> run(MethodChannel updater, LinuxAutoUpdater::Options options,
     log(QStringLiteral("downloading ") + url.toDisplayString() + QStringLiteral(" -> ") +
         paths.archive);
     UpdateDownloader downloader(cancel);
-    co_await downloader.toFile(url, paths.archive, std::move(onProgress));
+    // Each task is made before its wait, so no temporary lives across a suspension.
+    auto download = downloader.toFile(url, paths.archive, std::move(onProgress));
+    co_await std::move(download);
     if (QFileInfo(paths.archive).size() < minimumArchiveBytes)
         throw UpdateError::failed(QStringLiteral("DMG ダウンロード失敗 ( ファイルサイズ不足 )"));
     co_await verifySignature(downloader, url, paths, options.publicKey);
@@ -168,14 +186,15 @@ QCoro::Task<> run(MethodChannel updater, LinuxAutoUpdater::Options options,
     const InstallerScript installer{paths.installerLog, paths.archive, options.installedFolder,
                                     options.tools};
     writeFile(paths.installer, installer.text().toUtf8(), true);
-    const bool administrator =
-        InstallLocation::needsAdministrator(options.installedFolder, options.writable);
-    const QString answer = administrator ? co_await runAsAdministrator(updater, paths)
-                                         : co_await runAsUser(paths);
+    auto install = InstallLocation::needsAdministrator(options.installedFolder, options.writable)
+                       ? runAsAdministrator(updater, paths)
+                       : runAsUser(paths);
+    const QString answer = co_await std::move(install);
     log(QStringLiteral("installer result: ") + answer);
     if (!answer.contains(QLatin1String("OK")))
         throw UpdateError::failed(QStringLiteral("インストール結果 不明: ") + answer);
-    co_await relaunchAndEnd(std::move(options), paths);
+    auto relaunch = relaunchAndEnd(std::move(options), paths);
+    co_await std::move(relaunch);
 }
 
 } // namespace
@@ -195,7 +214,8 @@ LinuxAutoUpdater::Options LinuxAutoUpdater::defaults(const AppConfig& config) {
 }
 
 bool LinuxAutoUpdater::runningSandboxed() {
-    return QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("FLATPAK_ID");
+    return QFileInfo::exists(QStringLiteral("/.flatpak-info")) ||
+           qEnvironmentVariableIsSet("FLATPAK_ID");
 }
 
 LinuxAutoUpdater::LinuxAutoUpdater(MethodChannel updater, Options options)

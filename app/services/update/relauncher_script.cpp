@@ -17,8 +17,12 @@ while [ "$i" -lt 150 ]; do
 done
 sleep 0.5
 log "launching $PROGRAM"
-setsid nohup "$PROGRAM" >> "$LOG" 2>&1 < /dev/null &
-log "launch status $?"
+if [ -x "$PROGRAM" ]; then
+  setsid nohup "$PROGRAM" >> "$LOG" 2>&1 < /dev/null &
+  log "launch status 0, pid $!"
+else
+  log "launch status 1: not executable"
+fi
 exit 0
 )SH";
 

@@ -16,7 +16,10 @@ namespace {
 constexpr int stallLimitMs = 30'000;
 
 struct ReplyDelete {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+    void operator()(QNetworkReply* reply) const {
+        reply->disconnect(); // its handlers refer to the finished coroutine's locals
+        reply->deleteLater();
+    }
 };
 using ReplyHandle = std::unique_ptr<QNetworkReply, ReplyDelete>;
 
@@ -29,6 +32,14 @@ void throwIfFailed(QNetworkReply& reply, bool cancelled) {
         throw UpdateError::failed(QStringLiteral("HTTP ") + QString::number(status));
     if (reply.error() != QNetworkReply::NoError)
         throw UpdateError::failed(reply.errorString());
+}
+
+// A cancelled token, or one that is gone with its dialog, stops the transfer.
+void watchCancel(const QPointer<UpdateCancelToken>& cancel, QNetworkReply* reply) {
+    if (!cancel)
+        return;
+    QObject::connect(cancel.data(), &UpdateCancelToken::cancelled, reply, &QNetworkReply::abort);
+    QObject::connect(cancel.data(), &QObject::destroyed, reply, &QNetworkReply::abort);
 }
 
 } // namespace
@@ -56,9 +67,7 @@ QCoro::Task<> UpdateDownloader::toFile(QUrl url, QString path, Progress onProgre
                          if (total > 0 && onProgress)
                              onProgress(double(received) / double(total));
                      });
-    if (m_cancel)
-        QObject::connect(m_cancel.data(), &UpdateCancelToken::cancelled, reply.get(),
-                         &QNetworkReply::abort);
+    watchCancel(m_cancel, reply.get());
     if (!m_cancel || m_cancel->isCancelled())
         reply->abort();
     co_await reply.get();
@@ -82,9 +91,7 @@ QCoro::Task<QByteArray> UpdateDownloader::toMemory(QUrl url, qint64 maxBytes) {
                          tooLarge = true;
                          reply->abort();
                      });
-    if (m_cancel)
-        QObject::connect(m_cancel.data(), &UpdateCancelToken::cancelled, reply.get(),
-                         &QNetworkReply::abort);
+    watchCancel(m_cancel, reply.get());
     if (!m_cancel || m_cancel->isCancelled())
         reply->abort();
     co_await reply.get();

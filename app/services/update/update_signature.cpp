@@ -20,8 +20,7 @@ struct ContextFree {
 
 } // namespace
 
-std::optional<QString> UpdateSignature::verify(const QByteArray& data,
-                                               const QByteArray& signature,
+std::optional<QString> UpdateSignature::verify(const QByteArray& data, const QByteArray& signature,
                                                const QString& publicKeyBase64) {
     const auto decoded = QByteArray::fromBase64Encoding(publicKeyBase64.toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
