@@ -1,17 +1,12 @@
 #include "services/platform/admin_installer_statement.h"
 
+#include "core/shell_quote.h"
+
 #include <QDir>
 
 namespace velmio {
 
 namespace {
-
-// Each ' inside the path closes the quote, adds an escaped quote and opens it again.
-QString shellQuoted(const QString& text) {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
 
 bool isPlainAbsolutePath(const QString& path) {
     if (!path.startsWith(QLatin1Char('/')) || QDir::cleanPath(path) != path)
@@ -26,7 +21,7 @@ bool isPlainAbsolutePath(const QString& path) {
 } // namespace
 
 QString AdminInstallerStatement::build(const QString& scriptPath) {
-    return shell() + QLatin1Char(' ') + shellQuoted(scriptPath);
+    return shell() + QLatin1Char(' ') + shellQuote(scriptPath);
 }
 
 std::optional<QString> AdminInstallerStatement::parse(const QString& statement) {

@@ -1,7 +1,7 @@
 #include "services/update/installer_script.h"
 
 #include "services/update/install_location.h"
-#include "services/update/shell_quote.h"
+#include "core/shell_quote.h"
 
 namespace velmio {
 

@@ -1,6 +1,6 @@
 #include "services/update/relauncher_script.h"
 
-#include "services/update/shell_quote.h"
+#include "core/shell_quote.h"
 
 namespace velmio {
 

@@ -1,4 +1,4 @@
-#include "services/update/shell_quote.h"
+#include "core/shell_quote.h"
 
 namespace velmio {
 
