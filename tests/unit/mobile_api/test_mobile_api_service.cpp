@@ -479,17 +479,21 @@ private Q_SLOTS:
         }
     }
 
-    void dndAndPresenceSwallowFailures() {
+    // A failed do-not-disturb change reaches the caller, who shows it; presence is only
+    // best effort and swallows its failures.
+    void dndFailsLoudlyPresenceQuietly() {
         answer(R"({"dnd_until":"2024-05-01T10:00:00Z"})");
         QCOMPARE(test::await(api().setDnd(60)),
                  std::optional<QString>(QStringLiteral("2024-05-01T10:00:00Z")));
+        answer(R"({"dnd_until":null})");
+        QCOMPARE(test::await(api().setDnd(0)), std::nullopt);
         m_server->enqueue(test::ScriptedResponse::text("boom", 500));
-        QCOMPARE(test::await(api().setDnd(60)), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(ApiError, test::await(api().setDnd(60)));
         m_server->enqueue(test::ScriptedResponse::text("boom", 500));
         test::await(api().reportPresence(false, QStringLiteral("d")));
 
         m_server.reset(); // unreachable from here on
-        QCOMPARE(test::await(api().setDnd(60)), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(ApiError, test::await(api().setDnd(60)));
         test::await(api().reportPresence(true, QStringLiteral("d")));
     }
 

@@ -393,7 +393,8 @@ private Q_SLOTS:
         QVERIFY(composer->controller().attachments().isEmpty());
     }
 
-    // "/dnd 30" and "/dnd OFF" switch at the server and refresh the signed-in user.
+    // "/dnd 30" and "/dnd OFF" switch at the server and refresh the signed-in user; a length
+    // the server refuses (over a week) says the switch failed.
     void dndAndShortcuts() {
         auto screen = open(m_general);
         QVERIFY(screen);
@@ -405,6 +406,10 @@ private Q_SLOTS:
         composer->field()->setPlainText(QStringLiteral("/dnd OFF"));
         enter(composer->field());
         QVERIFY(toastStartsWith(screen.get(), QStringLiteral("おやすみモード OFF")));
+        composer->field()->setPlainText(QStringLiteral("/dnd 99999"));
+        enter(composer->field());
+        QVERIFY(composer->field()->toPlainText().isEmpty());
+        QVERIFY(toastStartsWith(screen.get(), QStringLiteral("DND 切替失敗: ")));
 
         composer->field()->setPlainText(QStringLiteral("/shortcuts"));
         enter(composer->field());
