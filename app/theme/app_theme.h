@@ -44,7 +44,9 @@ struct SidebarPalette {
 // style sheets built from them. Widgets take colours and sizes from here by name.
 struct AppTheme {
     QColor primary{0xFF3A4649};
+    QColor onPrimary{Qt::white}; // text and icons of filled buttons
     QColor accent{0xFFC59B49};
+    QColor onAccent{Qt::white}; // text and icons on a filled accent surface
     QColor textButton{0xFFA37E36};
     QColor surface{Qt::white};
     QColor onSurface{0xFF1A1F21};
