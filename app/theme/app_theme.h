@@ -58,6 +58,7 @@ struct AppTheme {
     QColor snackBar{0xFF2A3234};
     QColor onSnackBar{Qt::white};
     QColor divider{0xFFE3E8EA};
+    QColor sheetHandle{0xFFCAD2D5}; // the drag handle atop a bottom sheet
     QColor inputBorder{0xFFCAD2D5};
     QColor hint{0xFF7C8B90};
     QColor error{0xFFDC2626};

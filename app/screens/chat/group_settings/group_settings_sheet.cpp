@@ -99,11 +99,7 @@ void GroupSettingsSheet::buildLayout() {
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 0, 16, 16);
-    auto* handle = new QFrame(content);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(theme.inputBorder.name()));
-    layout->addWidget(handle, 0, Qt::AlignHCenter);
+    addDragHandle(layout, content);
     auto* title = new QLabel(QStringLiteral("グループ設定"), content);
     title->setFont(theme.font(TextRole::Title, QFont::DemiBold));
     layout->addWidget(title);
