@@ -8,7 +8,9 @@ using namespace Qt::Literals::StringLiterals;
 
 TenantUser TenantUser::fromJson(const QJsonObject& json) {
     TenantUser user;
-    user.id = fields::requireInt(json, "id"_L1);
+    // A row whose id cannot be read keeps id 0 instead of failing the whole search; the
+    // screens leave such a user out of anything that needs the id.
+    user.id = fields::intOrZero(json, "id"_L1);
     user.name = fields::textOr(json, "name"_L1, {});
     user.email = fields::optionalText(json, "email"_L1);
     user.avatarUrl = fields::optionalText(json, "avatar_url"_L1);

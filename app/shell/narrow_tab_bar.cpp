@@ -23,7 +23,7 @@ struct TabSpec {
 const QList<TabSpec>& specs() {
     static const QList<TabSpec> tabs{
         {narrow::Tab::Chat, QStringLiteral("チャット"), VectorIcon::Chat},
-        {narrow::Tab::Dm, QStringLiteral("DM"), VectorIcon::Chat},
+        {narrow::Tab::Dm, QStringLiteral("DM"), VectorIcon::Person},
         {narrow::Tab::Search, QStringLiteral("検索"), VectorIcon::Search},
         {narrow::Tab::Settings, QStringLiteral("設定"), VectorIcon::Bell},
     };

@@ -45,7 +45,7 @@ QPalette AppTheme::palette() const {
     p.setColor(QPalette::Button, surface);
     p.setColor(QPalette::ButtonText, primary);
     p.setColor(QPalette::Highlight, accent);
-    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::HighlightedText, onAccent);
     p.setColor(QPalette::PlaceholderText, hint);
     p.setColor(QPalette::Link, textButton);
     p.setColor(QPalette::ToolTipBase, snackBar);
@@ -57,7 +57,7 @@ QPalette AppTheme::palette() const {
 // shows on focus without moving anything.
 QString AppTheme::styleSheet() const {
     return QStringLiteral(R"(
-QPushButton[role="filled"] { background: %1; color: white; border: %10px solid transparent; border-radius: %5px; padding: 7px 16px; font-weight: 600; }
+QPushButton[role="filled"] { background: %1; color: %12; border: %10px solid transparent; border-radius: %5px; padding: 7px 16px; font-weight: 600; }
 QPushButton[role="filled"]:disabled { background: %6; color: %7; }
 QPushButton[role="outlined"] { background: transparent; color: %1; border: 1px solid %6; border-radius: %5px; padding: 8px 16px; }
 QPushButton[role="text"] { background: transparent; color: %2; border: %10px solid transparent; border-radius: %5px; padding: 4px 8px; }
@@ -79,7 +79,7 @@ QProgressBar::chunk { background: %3; }
         .arg(cardRadius)
         .arg(hex(error))
         .arg(focusRingWidth)
-        .arg(hex(focusRing));
+        .arg(hex(focusRing), hex(onPrimary));
 }
 
 QString AppTheme::sidebarStyleSheet() const {

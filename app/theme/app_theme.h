@@ -44,7 +44,9 @@ struct SidebarPalette {
 // style sheets built from them. Widgets take colours and sizes from here by name.
 struct AppTheme {
     QColor primary{0xFF3A4649};
+    QColor onPrimary{Qt::white}; // text and icons of filled buttons
     QColor accent{0xFFC59B49};
+    QColor onAccent{Qt::white}; // text and icons on a filled accent surface
     QColor textButton{0xFFA37E36};
     QColor surface{Qt::white};
     QColor onSurface{0xFF1A1F21};
@@ -56,6 +58,7 @@ struct AppTheme {
     QColor snackBar{0xFF2A3234};
     QColor onSnackBar{Qt::white};
     QColor divider{0xFFE3E8EA};
+    QColor sheetHandle{0xFFCAD2D5}; // the drag handle atop a bottom sheet
     QColor inputBorder{0xFFCAD2D5};
     QColor hint{0xFF7C8B90};
     QColor error{0xFFDC2626};

@@ -25,11 +25,13 @@ struct TimelinePalette {
     QColor danger{0xFFDC2626};
 
     // Blocks
-    QColor accent{0xFFC59B49}; // gold: quote bars, pins, the unread divider
+    QColor accent{0xFFC59B49};   // gold: quote bars, pins, the unread divider
+    QColor onAccent{0xFFFFFFFF}; // the unread divider's label, a voted poll's tick
     QColor codeBackground{0xFFF1F3F4};
     QColor boxBackground{0xFFF3F5F6}; // quotes, previews, polls
     QColor border{0xFFE3E8EA};
     QColor botBadge{0xFF3A4649};
+    QColor onBotBadge{0xFFFFFFFF};
     QColor chipBackground{0xFFF1F3F4};
     QColor chipText{0xFF3A4649};
     QColor pollVoted{0xFFC59B49};

@@ -126,6 +126,12 @@ void strokeIcon(QPainter& p, VectorIcon icon) {
         path.lineTo(5, 16);
         path.closeSubpath();
         break;
+    case VectorIcon::Person:
+        path.addEllipse(QPointF(12, 8.5), 3.5, 3.5);
+        path.moveTo(5, 19.5);
+        path.cubicTo(5, 15.5, 8.5, 13.5, 12, 13.5);
+        path.cubicTo(15.5, 13.5, 19, 15.5, 19, 19.5);
+        break;
     case VectorIcon::Check:
         path.moveTo(5, 12.5);
         path.lineTo(10, 17.5);

@@ -23,6 +23,7 @@ enum class VectorIcon {
     Building,
     Star,
     Chat,
+    Person, // one person: direct messages
     Dot,
     Check,
 };

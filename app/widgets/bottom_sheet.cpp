@@ -2,6 +2,8 @@
 
 #include "theme/app_theme.h"
 
+#include <QBoxLayout>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,7 +14,8 @@ namespace velmio {
 
 namespace {
 constexpr qreal largestShare = 0.9;
-}
+constexpr QSize handleSize(40, 4);
+} // namespace
 
 BottomSheet::BottomSheet(QWidget* parent, int radius)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -28,6 +31,16 @@ void BottomSheet::setSheetHeight(int height) {
 
 void BottomSheet::setHeightShare(qreal share) {
     m_share = share;
+}
+
+void BottomSheet::addDragHandle(QBoxLayout* layout, QWidget* owner) {
+    auto* handle = new QFrame(owner ? owner : this);
+    handle->setObjectName(QStringLiteral("dragHandle"));
+    handle->setFixedSize(handleSize);
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                              .arg(appTheme().sheetHandle.name())
+                              .arg(handleSize.height() / 2));
+    layout->addWidget(handle, 0, Qt::AlignHCenter);
 }
 
 void BottomSheet::placeAtBottom() {

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QBoxLayout;
+
 namespace velmio {
 
 // A modal sheet across the bottom of the window with rounded top corners. Its height is fixed,
@@ -18,6 +20,10 @@ public:
     void setHeightShare(qreal share);
 
 protected:
+    // The small bar at the top that marks the sheet as one; added to `layout`, whose widget
+    // is `owner` (the sheet itself unless its content sits in a widget of its own).
+    void addDragHandle(QBoxLayout* layout, QWidget* owner = nullptr);
+
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -137,6 +137,63 @@ QStringList pictures() {
     };
 }
 
+// Room ids are never handed out twice: a client that still holds a deleted room's channel
+// would otherwise take a new room for the old one. SQLite cannot add AUTOINCREMENT to a
+// table, so the table is rebuilt with its rows (foreign keys are off while migrating).
+QStringList roomIdsNeverReused() {
+    return {
+        QStringLiteral(
+            "CREATE TABLE rooms_next (id INTEGER PRIMARY KEY AUTOINCREMENT, tenant_id INTEGER"
+            " NOT NULL REFERENCES tenants(id) ON DELETE CASCADE, type TEXT NOT NULL CHECK (type"
+            " IN ('group','direct','group_dm')), name TEXT, description TEXT,"
+            " is_self_dm INTEGER NOT NULL DEFAULT 0, dm_key TEXT, created_by INTEGER"
+            " REFERENCES users(id), created_at TEXT NOT NULL)"),
+        QStringLiteral("INSERT INTO rooms_next (id, tenant_id, type, name, description,"
+                       " is_self_dm, dm_key, created_by, created_at) SELECT id, tenant_id, type,"
+                       " name, description, is_self_dm, dm_key, created_by, created_at FROM rooms"),
+        QStringLiteral("DROP TABLE rooms"),
+        QStringLiteral("ALTER TABLE rooms_next RENAME TO rooms"),
+        QStringLiteral("CREATE UNIQUE INDEX rooms_dm_key ON rooms(tenant_id, dm_key)"
+                       " WHERE dm_key IS NOT NULL"),
+    };
+}
+
+// Foreign keys cannot be switched inside a transaction, and a rebuilt table must not take
+// its dependants' rows with it; each step checks the keys itself before it commits.
+class ForeignKeysOff {
+public:
+    explicit ForeignKeysOff(Sql& sql)
+        : sql_(sql)
+        , wasOn_(sql.scalar(QStringLiteral("PRAGMA foreign_keys")).toBool()) {
+        sql_.statements({QStringLiteral("PRAGMA foreign_keys = OFF")});
+    }
+    ~ForeignKeysOff() {
+        if (wasOn_)
+            sql_.statements({QStringLiteral("PRAGMA foreign_keys = ON")});
+    }
+    ForeignKeysOff(const ForeignKeysOff&) = delete;
+    ForeignKeysOff& operator=(const ForeignKeysOff&) = delete;
+
+private:
+    Sql& sql_;
+    bool wasOn_;
+};
+
+void runStep(Sql& sql, const Migration& step) {
+    if (!sql.database().transaction())
+        throw StoreError(QStringLiteral("cannot begin migration"));
+    try {
+        sql.statements(step.statements);
+        if (sql.one(QStringLiteral("PRAGMA foreign_key_check")))
+            throw StoreError(QStringLiteral("migration %1 breaks a foreign key").arg(step.version));
+        sql.statements({QStringLiteral("PRAGMA user_version = %1").arg(step.version)});
+        sql.database().commit();
+    } catch (...) {
+        sql.database().rollback();
+        throw;
+    }
+}
+
 } // namespace
 
 const std::vector<Migration>& migrations() {
@@ -146,25 +203,19 @@ const std::vector<Migration>& migrations() {
         {3,
          {QStringLiteral("CREATE TABLE server_secrets (name TEXT PRIMARY KEY,"
                          " value TEXT NOT NULL)")}},
+        {4, roomIdsNeverReused()},
     };
     return steps;
 }
 
 void migrate(Sql& sql) {
     const int current = sql.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    if (migrations().back().version <= current)
+        return;
+    const ForeignKeysOff keysOff(sql);
     for (const Migration& step : migrations()) {
-        if (step.version <= current)
-            continue;
-        if (!sql.database().transaction())
-            throw StoreError(QStringLiteral("cannot begin migration"));
-        try {
-            sql.statements(step.statements);
-            sql.statements({QStringLiteral("PRAGMA user_version = %1").arg(step.version)});
-            sql.database().commit();
-        } catch (...) {
-            sql.database().rollback();
-            throw;
-        }
+        if (step.version > current)
+            runStep(sql, step);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "wait.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -192,6 +193,20 @@ QString DevServerFixture::signIn(const QString& email, const QString& password) 
         return {};
     }
     return exchange.json().value(QStringLiteral("token")).toString();
+}
+
+qint64 DevServerFixture::roomNamed(const QString& tenant, const QString& token,
+                                   const QString& name) {
+    const QJsonArray rooms =
+        request("GET", QStringLiteral("/api/mobile/%1/rooms").arg(tenant), token)
+            .json()
+            .value(QStringLiteral("rooms"))
+            .toArray();
+    for (const auto& room : rooms) {
+        if (room[QStringLiteral("name")].toString() == name)
+            return room[QStringLiteral("id")].toInteger();
+    }
+    return 0;
 }
 
 } // namespace velmio::test

@@ -69,6 +69,9 @@ public:
     // Returns the API token, or an empty text (with errorText()) when a step failed.
     QString signIn(const QString& email, const QString& password = QStringLiteral("velmio-demo"));
 
+    // The id of the room of that name in `tenant` as the holder of `token` sees it, or 0.
+    qint64 roomNamed(const QString& tenant, const QString& token, const QString& name);
+
     static QString binaryPath();
     static constexpr const char* oauthClientId = "6f1c2a9e-3b7d-4e58-9c0a-1d2e3f4a5b6c";
     static constexpr const char* redirectUri = "app.velmio.desktop://auth/callback";

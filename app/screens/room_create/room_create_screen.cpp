@@ -245,7 +245,8 @@ void RoomCreateScreen::updateButtons() {
     m_headerCreate->setText(m_submitting ? label : QStringLiteral("✓ 作成"));
     m_headerCreate->setAccessibleName(m_submitting ? label : QStringLiteral("作成"));
     m_footerCreate->setText(m_submitting ? label : QStringLiteral("グループを作成"));
-    m_footerCreate->setIcon(m_submitting ? QIcon() : vectorIcon(VectorIcon::Plus, Qt::white, 16));
+    m_footerCreate->setIcon(m_submitting ? QIcon()
+                                         : vectorIcon(VectorIcon::Plus, appTheme().onPrimary, 16));
     m_headerCreate->setEnabled(ready);
     m_footerCreate->setEnabled(ready);
     m_nameCounter->setText(QStringLiteral("%1/%2").arg(m_name->text().size()).arg(maxName));

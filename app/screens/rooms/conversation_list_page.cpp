@@ -81,7 +81,7 @@ ConversationListPage::ConversationListPage(Texts texts, QWidget* parent)
     for (auto* page : {m_loading, m_error, m_empty, m_list})
         m_body->addWidget(page);
 
-    m_add = new IconButton(VectorIcon::Plus, Qt::white, m_texts.addAction, this);
+    m_add = new IconButton(VectorIcon::Plus, theme.onAccent, m_texts.addAction, this);
     m_add->setObjectName(QStringLiteral("addButton"));
     m_add->setFixedSize(addButtonSize, addButtonSize);
     m_add->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: %2px; }")
@@ -123,7 +123,7 @@ QWidget* ConversationListPage::buildEmpty() {
     auto* action = new QPushButton(m_texts.emptyAction);
     action->setObjectName(QStringLiteral("emptyAction"));
     action->setProperty("role", QStringLiteral("filled"));
-    action->setIcon(vectorIcon(VectorIcon::Plus, Qt::white, 16));
+    action->setIcon(vectorIcon(VectorIcon::Plus, appTheme().onPrimary, 16));
     connect(action, &QPushButton::clicked, this, &ConversationListPage::addRequested);
     return centred(m_body, {icon, text, action});
 }

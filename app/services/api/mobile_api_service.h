@@ -35,8 +35,8 @@ class ApiClient;
 // The typed face of the server's REST interface: one operation per endpoint. Tenant-scoped
 // paths are "/api/mobile/" + tenant code + the operation's own path; the tenant code is the
 // first argument of each such operation. Failures reach the caller as ApiError (transport,
-// status) or ParseError (an answer of the wrong shape); only setDnd and reportPresence
-// swallow theirs.
+// status) or ParseError (an answer of the wrong shape); only reportPresence swallows
+// its own, since presence is reported again on the next tick.
 class MobileApiService {
 public:
     explicit MobileApiService(ApiClient* api);
@@ -106,7 +106,7 @@ public:
     QCoro::Task<NotificationSettings> updateNotificationSettings(QString tenant, QString key,
                                                                  bool on);
 
-    // Not tenant-scoped. The end of the quiet period, or none; never fails.
+    // Not tenant-scoped. The end of the quiet period, or none once it is switched off.
     QCoro::Task<std::optional<QString>> setDnd(int minutes);
     // Never fails: presence is best effort.
     QCoro::Task<> reportPresence(bool away, QString deviceId);

@@ -175,16 +175,11 @@ MobileApiService::updateNotificationSettings(QString tenant, QString key, bool o
 }
 
 QCoro::Task<std::optional<QString>> MobileApiService::setDnd(int minutes) {
-    try {
-        const QJsonObject payload{{QStringLiteral("minutes"), minutes}};
-        const ApiResponse response =
-            co_await api().post(QStringLiteral("/api/mobile/dnd"), payload);
-        const QJsonValue until = response.data.toObject().value(QLatin1String("dnd_until"));
-        if (until.isString())
-            co_return until.toString();
-    } catch (const std::exception&) {
-        // The caller shows the old state; the failure was logged by the client.
-    }
+    const QJsonObject payload{{QStringLiteral("minutes"), minutes}};
+    const ApiResponse response = co_await api().post(QStringLiteral("/api/mobile/dnd"), payload);
+    const QJsonValue until = response.data.toObject().value(QLatin1String("dnd_until"));
+    if (until.isString())
+        co_return until.toString();
     co_return std::nullopt;
 }
 

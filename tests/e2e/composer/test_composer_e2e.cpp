@@ -4,9 +4,6 @@
 // live. A screenshot of the window is kept as a test artifact.
 #include "artifacts.h"
 #include "container/provider_container.h"
-#include "devserver_fixture.h"
-#include "headless_sign_in.h"
-#include "keyring_fixture.h"
 #include "providers/draft_providers.h"
 #include "providers/service_providers.h"
 #include "screens/chat/chat_room_model.h"
@@ -17,21 +14,18 @@
 #include "screens/chat/composer/message_composer_controller.h"
 #include "screens/chat/dialogs/edit_message_dialog.h"
 #include "screens/chat/timeline/timeline_view.h"
-#include "services/auth/auth_service.h"
 #include "services/drafts/draft_storage.h"
-#include "theme/app_theme.h"
+#include "signed_in_window.h"
 #include "velmio_app.h"
 #include "wait.h"
 #include "widget_lookup.h"
 
 #include <QApplication>
-#include <QJsonArray>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace velmio;
 using namespace std::chrono_literals;
@@ -70,57 +64,35 @@ qint64 countOf(const ChatMessage& message, const QString& emoji) {
 class TestComposerE2e : public QObject {
     Q_OBJECT
 
-    test::KeyringFixture m_keyring{test::KeyringFixture::Mode::SecretService};
-    test::DevServerFixture m_server;
+    test::SignedInWindow m_parts;
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY2(m_keyring.start(), qPrintable(m_keyring.error()));
-        test::DevServerFixture::Options options;
-        options.realtime = true;
-        QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
-    }
+    void initTestCase() { QVERIFY2(m_parts.start(), qPrintable(m_parts.errorText())); }
 
     void writeEditAndReact() {
-        ProviderContainer container(m_server.clientConfig());
+        test::DevServerFixture& server = m_parts.server();
+        ProviderContainer container(server.clientConfig());
         const QString drafts = m_dir.filePath(QStringLiteral("drafts.ini"));
         container.overrideWith(draftStorageProvider, [drafts](ProviderContainer&) {
             return std::make_unique<DraftStorage>(drafts);
         });
-        test::HeadlessSignIn::install(container, QStringLiteral("alice@velmio.test"), m_dir.path());
-        container.read(authServiceProvider).setLimits({20s, 3s});
+        m_parts.prepare(container);
 
         QWidget window;
         window.setWindowTitle(VelmioApp::title());
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        applyAppTheme(*qApp, buildAppTheme());
-        layout->addWidget(new VelmioApp(container, &window));
+        test::SignedInWindow::mount(container, &window);
         window.resize(1100, 760);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::SignedInWindow::signIn(window));
 
-        QPushButton* login = nullptr;
-        QVERIFY(test::waitUntil(
-            [&] { return (login = test::shownChild<QPushButton>(window, "loginButton")); }, 15s));
-        QTest::mouseClick(login, Qt::LeftButton);
-        QWidget* tile = nullptr;
-        QVERIFY(test::waitUntil(
-            [&] { return (tile = test::shownChild<QWidget>(window, "tenantTile-velmio")); }, 30s));
-        QTest::mouseClick(tile, Qt::LeftButton);
-
-        const QString bob = m_server.signIn(QStringLiteral("bob@velmio.test"));
-        const qint64 bobId = m_server.request("GET", QStringLiteral("/api/mobile/auth/me"), bob)
+        const QString bob = server.signIn(QStringLiteral("bob@velmio.test"));
+        const qint64 bobId = server.request("GET", QStringLiteral("/api/mobile/auth/me"), bob)
                                  .json()[QStringLiteral("user")][QStringLiteral("id")]
                                  .toInteger();
-        qint64 general = 0;
-        for (const auto& room : m_server.request("GET", "/api/mobile/velmio/rooms", bob)
-                                    .json()[QStringLiteral("rooms")]
-                                    .toArray()) {
-            if (room[QStringLiteral("name")].toString() == QStringLiteral("全体"))
-                general = room[QStringLiteral("id")].toInteger();
-        }
+        const qint64 general =
+            server.roomNamed(QStringLiteral("velmio"), bob, QStringLiteral("全体"));
         QVERIFY(general > 0 && bobId > 0);
 
         QWidget* row = nullptr;
@@ -191,7 +163,7 @@ private Q_SLOTS:
         const QString thumbs = QStringLiteral("👍");
         Q_EMIT screen->timeline()->react(id, thumbs);
         QVERIFY(test::waitUntil([&] { return countOf(*find(model, id), thumbs) == 1; }, 30s));
-        const auto reacted = m_server.request(
+        const auto reacted = server.request(
             "POST", QStringLiteral("/api/mobile/velmio/messages/%1/reactions").arg(id), bob,
             {{QStringLiteral("emoji"), thumbs}});
         QCOMPARE(reacted.status / 100, 2);

@@ -4,25 +4,15 @@
 // pill. A screenshot of the final window is kept as a test artifact.
 #include "artifacts.h"
 #include "container/provider_container.h"
-#include "devserver_fixture.h"
-#include "headless_sign_in.h"
-#include "keyring_fixture.h"
-#include "providers/service_providers.h"
-#include "services/auth/auth_service.h"
-#include "theme/app_theme.h"
+#include "signed_in_window.h"
 #include "velmio_app.h"
 #include "wait.h"
 #include "widget_lookup.h"
 #include "widgets/unread_badge.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QJsonArray>
-#include <QPushButton>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace velmio;
 using namespace std::chrono_literals;
@@ -30,12 +20,11 @@ using namespace std::chrono_literals;
 class TestFirstSession : public QObject {
     Q_OBJECT
 
-    test::KeyringFixture m_keyring{test::KeyringFixture::Mode::SecretService};
-    test::DevServerFixture m_server;
-    QTemporaryDir m_sockets;
+    test::SignedInWindow m_parts;
 
     QJsonArray rooms(const QString& token, const QString& tenant) {
-        return m_server.request("GET", QStringLiteral("/api/mobile/%1/rooms").arg(tenant), token)
+        return m_parts.server()
+            .request("GET", QStringLiteral("/api/mobile/%1/rooms").arg(tenant), token)
             .json()
             .value(QStringLiteral("rooms"))
             .toArray();
@@ -55,21 +44,8 @@ class TestFirstSession : public QObject {
         return 0;
     }
 
-    void signInAndChooseTheTenant(QWidget& window) {
-        QPushButton* login = nullptr;
-        QVERIFY(test::waitUntil(
-            [&] { return (login = test::shownChild<QPushButton>(window, "loginButton")); }, 15s));
-        QTest::mouseClick(login, Qt::LeftButton);
-
-        // alice belongs to two tenants, so the program asks which one.
-        QWidget* tile = nullptr;
-        QVERIFY(test::waitUntil(
-            [&] { return (tile = test::shownChild<QWidget>(window, "tenantTile-velmio")); }, 30s));
-        QTest::mouseClick(tile, Qt::LeftButton);
-    }
-
     void postAsBob(const QString& bob, qint64 roomId, const QString& body) {
-        const auto posted = m_server.request(
+        const auto posted = m_parts.server().request(
             "POST", QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(roomId), bob,
             {{QStringLiteral("body"), body}});
         QCOMPARE(posted.status, 201);
@@ -86,35 +62,22 @@ class TestFirstSession : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY2(m_keyring.start(), qPrintable(m_keyring.error()));
-        test::DevServerFixture::Options options;
-        options.realtime = true;
-        QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
-    }
+    void initTestCase() { QVERIFY2(m_parts.start(), qPrintable(m_parts.errorText())); }
 
     void signInChooseTenantAndSeeTheUnreadPill() {
-        ProviderContainer container(m_server.clientConfig());
-        test::HeadlessSignIn::install(container, QStringLiteral("alice@velmio.test"),
-                                      m_sockets.path());
-        container.read(authServiceProvider).setLimits({20s, 3s});
+        ProviderContainer container(m_parts.server().clientConfig());
+        m_parts.prepare(container);
 
         QWidget window;
         window.setWindowTitle(VelmioApp::title());
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        applyAppTheme(*qApp, buildAppTheme());
-        layout->addWidget(new VelmioApp(container, &window));
+        test::SignedInWindow::mount(container, &window);
         window.resize(1100, 720);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::SignedInWindow::signIn(window));
 
-        signInAndChooseTheTenant(window);
-        if (QTest::currentTestFailed())
-            return;
-
-        const QString alice = m_server.signIn(QStringLiteral("alice@velmio.test"));
-        const QString bob = m_server.signIn(QStringLiteral("bob@velmio.test"));
+        const QString alice = m_parts.server().signIn(QStringLiteral("alice@velmio.test"));
+        const QString bob = m_parts.server().signIn(QStringLiteral("bob@velmio.test"));
         const qint64 roomId = quietSharedRoom(alice, bob, QStringLiteral("velmio"));
         QVERIFY2(roomId > 0, "no quiet room shared by alice and bob");
         const QString rowName = QStringLiteral("roomRow-%1").arg(roomId);
@@ -131,9 +94,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil(
             [&] { return (logout = test::shownChild<QWidget>(window, "logoutButton")); }, 10s));
         QTest::mouseClick(logout, Qt::LeftButton);
-        signInAndChooseTheTenant(window);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(test::SignedInWindow::signIn(window));
         QVERIFY(waitForPill(window, rowName, QStringLiteral("1")));
         postAsBob(bob, roomId, QStringLiteral("おかえりなさい"));
         QVERIFY(waitForPill(window, rowName, QStringLiteral("2")));

@@ -4,27 +4,17 @@
 #include "app_delegate.h"
 #include "channel/channel_messenger.h"
 #include "container/provider_container.h"
-#include "devserver_fixture.h"
-#include "headless_sign_in.h"
-#include "keyring_fixture.h"
 #include "main_window.h"
 #include "notification_daemon_fixture.h"
 #include "providers/host_channels.h"
 #include "providers/service_providers.h"
 #include "routing/app_router.h"
 #include "routing/router_provider.h"
-#include "services/auth/auth_service.h"
-#include "theme/app_theme.h"
-#include "velmio_app.h"
+#include "signed_in_window.h"
 #include "wait.h"
 #include "widget_lookup.h"
 
-#include <QApplication>
-#include <QJsonArray>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace velmio;
 using namespace std::chrono_literals;
@@ -32,58 +22,36 @@ using namespace std::chrono_literals;
 class TestHostNotificationsE2e : public QObject {
     Q_OBJECT
 
-    test::KeyringFixture m_keyring{test::KeyringFixture::Mode::SecretService};
-    test::NotificationDaemonFixture m_daemon{&m_keyring};
-    test::DevServerFixture m_server;
-    QTemporaryDir m_sockets;
+    test::SignedInWindow m_parts;
+    test::NotificationDaemonFixture m_daemon{&m_parts.keyring()};
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY2(m_keyring.start(), qPrintable(m_keyring.error()));
+        QVERIFY2(m_parts.start(), qPrintable(m_parts.errorText()));
         QVERIFY2(m_daemon.start(), qPrintable(m_daemon.error()));
-        test::DevServerFixture::Options options;
-        options.realtime = true;
-        QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
     }
 
     void messageOfAnotherUserNotifiesAndClickOpensIt() {
-        const AppConfig config = m_server.clientConfig();
+        test::DevServerFixture& server = m_parts.server();
+        const AppConfig config = server.clientConfig();
         ChannelMessenger messenger;
         ProviderContainer container(config);
         container.overrideWith(hostChannelsProvider, [&messenger](ProviderContainer& c) {
             return std::make_unique<HostChannels>(c.config(), &messenger);
         });
-        test::HeadlessSignIn::install(container, QStringLiteral("alice@velmio.test"),
-                                      m_sockets.path());
-        container.read(authServiceProvider).setLimits({20s, 3s});
+        m_parts.prepare(container);
 
         host::MainWindow window;
         host::AppDelegate delegate(config, &messenger, &window);
-        applyAppTheme(*qApp, buildAppTheme());
-        auto* layout = new QVBoxLayout(window.libraryContainer());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new VelmioApp(container, window.libraryContainer()));
+        test::SignedInWindow::mount(container, window.libraryContainer());
         delegate.registerChannels();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::SignedInWindow::signIn(window));
 
-        QPushButton* login = nullptr;
-        QVERIFY(test::waitUntil(
-            [&] { return (login = test::shownChild<QPushButton>(window, "loginButton")); }, 15s));
-        QTest::mouseClick(login, Qt::LeftButton);
-        QWidget* tile = nullptr;
-        QVERIFY(test::waitUntil(
-            [&] { return (tile = test::shownChild<QWidget>(window, "tenantTile-velmio")); }, 30s));
-        QTest::mouseClick(tile, Qt::LeftButton);
-
-        const QString bob = m_server.signIn(QStringLiteral("bob@velmio.test"));
-        qint64 general = 0;
-        for (const auto& room : m_server.request("GET", "/api/mobile/velmio/rooms", bob)
-                                    .json()[QStringLiteral("rooms")]
-                                    .toArray()) {
-            if (room[QStringLiteral("name")].toString() == QStringLiteral("全体"))
-                general = room[QStringLiteral("id")].toInteger();
-        }
+        const QString bob = server.signIn(QStringLiteral("bob@velmio.test"));
+        const qint64 general =
+            server.roomNamed(QStringLiteral("velmio"), bob, QStringLiteral("全体"));
         QVERIFY(general > 0);
         // The room's row shows once the lists are in and its channel is held.
         const QString rowName = QStringLiteral("roomRow-%1").arg(general);
@@ -97,7 +65,7 @@ private Q_SLOTS:
         // The first post may race the room's subscription; a later one is live for sure.
         QVERIFY(test::waitUntil(
             [&] {
-                const auto posted = m_server.request(
+                const auto posted = server.request(
                     "POST", QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(general),
                     bob, {{QStringLiteral("body"), QStringLiteral("通知の\nテスト")}});
                 id = posted.json()[QStringLiteral("message")][QStringLiteral("id")].toInteger();

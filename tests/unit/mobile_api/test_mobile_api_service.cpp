@@ -294,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(failsWith(api().fetchRooms(t)));
         answer(R"({"receipts":[{"user_id":1,"last_read_message_id":2},"x"]})");
         QVERIFY(failsWith(api().fetchReceipts(t, 5)));
-        answer(R"({"users":[{"id":4},{"id":"5"}]})");
+        answer(R"({"users":[{"id":4},"x"]})");
         QVERIFY(failsWith(api().searchTenantUsers(t, QStringLiteral("a"))));
         answer(R"({"ok":true})");
         QVERIFY(failsWith(api().editMessage(t, 9, QStringLiteral("b"))));
@@ -328,9 +328,15 @@ private Q_SLOTS:
         QCOMPARE(hits[0].message.chatRoomId, 12);
         QCOMPARE(hits[0].roomLabel(), QStringLiteral("(DM)"));
 
-        answer(R"({"users":[{"id":4,"name":"Al","email":"al@x.test"}]})");
-        QCOMPARE(test::await(api().searchTenantUsers(t, QStringLiteral("a"))).value(0).name,
-                 QStringLiteral("Al"));
+        // One user whose id is no integer keeps id 0 (screens skip it) and spoils no other row.
+        answer(R"({"users":[{"id":4,"name":"Al","email":"al@x.test"},{"id":"x","name":"Bo"},)"
+               R"({"id":"6","name":"Cy"}]})");
+        const auto users = test::await(api().searchTenantUsers(t, QStringLiteral("a")));
+        QCOMPARE(users.size(), 3);
+        QCOMPARE(users[0].name, QStringLiteral("Al"));
+        QCOMPARE(users[1].id, 0);
+        QCOMPARE(users[1].name, QStringLiteral("Bo"));
+        QCOMPARE(users[2].id, 6);
 
         answer(R"({"webhooks":[{"id":6,"name":"ci","url":"u"}]})");
         QCOMPARE(test::await(api().fetchWebhooks(t, 5)).value(0).name, QStringLiteral("ci"));
@@ -479,17 +485,21 @@ private Q_SLOTS:
         }
     }
 
-    void dndAndPresenceSwallowFailures() {
+    // A failed do-not-disturb change reaches the caller, who shows it; presence is only
+    // best effort and swallows its failures.
+    void dndFailsLoudlyPresenceQuietly() {
         answer(R"({"dnd_until":"2024-05-01T10:00:00Z"})");
         QCOMPARE(test::await(api().setDnd(60)),
                  std::optional<QString>(QStringLiteral("2024-05-01T10:00:00Z")));
+        answer(R"({"dnd_until":null})");
+        QCOMPARE(test::await(api().setDnd(0)), std::nullopt);
         m_server->enqueue(test::ScriptedResponse::text("boom", 500));
-        QCOMPARE(test::await(api().setDnd(60)), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(ApiError, test::await(api().setDnd(60)));
         m_server->enqueue(test::ScriptedResponse::text("boom", 500));
         test::await(api().reportPresence(false, QStringLiteral("d")));
 
         m_server.reset(); // unreachable from here on
-        QCOMPARE(test::await(api().setDnd(60)), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(ApiError, test::await(api().setDnd(60)));
         test::await(api().reportPresence(true, QStringLiteral("d")));
     }
 

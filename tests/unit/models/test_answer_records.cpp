@@ -104,9 +104,6 @@ private Q_SLOTS:
         QTest::newRow("webhook url a list") << "webhook"
                                             << R"({"id": 1, "url": []})"
                                             << "url";
-        QTest::newRow("user id a text") << "user"
-                                        << R"({"id": "4", "name": "Al"})"
-                                        << "id";
         QTest::newRow("user email a number") << "user"
                                              << R"({"id": 4, "email": 1})"
                                              << "email";

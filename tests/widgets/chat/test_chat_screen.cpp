@@ -6,10 +6,6 @@
 // screen closes.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
-#include "fast_realtime_timings.h"
-#include "headless_sign_in.h"
-#include "keyring_fixture.h"
-#include "providers/auth_state_notifier.h"
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
@@ -17,9 +13,9 @@
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/timeline/timeline_view.h"
-#include "services/auth/auth_service.h"
 #include "services/realtime/realtime_channels.h"
 #include "services/realtime/realtime_service.h"
+#include "signed_in_session.h"
 #include "wait.h"
 #include "widgets/toast.h"
 
@@ -27,7 +23,6 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmio;
@@ -43,21 +38,21 @@ constexpr auto bound = 15s;
 class TestChatScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::KeyringFixture> m_bus;
-    test::DevServerFixture m_server;
-    QTemporaryDir m_sockets;
-    std::unique_ptr<ProviderContainer> m_container;
+    test::SignedInSession m_session{{.realtime = true}};
+    test::DevServerFixture& m_server = m_session.server();
     QString m_aliceToken;
     QString m_bobToken;
     qint64 m_alice = 0;
     qint64 m_general = 0;
 
-    LiveSyncService& live() { return m_container->read(liveSyncProvider); }
+    ProviderContainer& container() { return m_session.container(); }
+
+    LiveSyncService& live() { return container().read(liveSyncProvider); }
 
     std::unique_ptr<ChatScreen> open(qint64 roomId, std::optional<qint64> messageId = {},
                                      ChatScreen::Timings timings = {}) {
         auto screen =
-            std::make_unique<ChatScreen>(*m_container, nullptr, roomId, messageId, timings);
+            std::make_unique<ChatScreen>(container(), nullptr, roomId, messageId, timings);
         screen->resize(800, 600);
         screen->show();
         if (!test::waitUntil([&] { return !screen->model()->isLoading(); }, bound))
@@ -126,51 +121,17 @@ class TestChatScreen : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        m_bus = std::make_unique<test::KeyringFixture>(test::KeyringFixture::Mode::EmptyBus);
-        QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
-        test::DevServerFixture::Options options;
-        options.realtime = true;
-        QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
-        m_container = std::make_unique<ProviderContainer>(m_server.clientConfig());
-        m_container->overrideWith(liveSyncProvider, [](ProviderContainer& c) {
-            return makeLiveSyncService(c, test::fastRealtimeTimings(), {.tenantRefresh = 1h});
-        });
-        test::HeadlessSignIn::install(*m_container, QStringLiteral("alice@velmio.test"),
-                                      m_sockets.path());
-        auto& session = m_container->read(authStateProvider);
-        QVERIFY(test::waitUntil([&] { return !session.state().isLoading(); }, bound));
-        m_container->read(authServiceProvider).setLimits({20s, 3s});
-        const AuthResult me = test::await(
-            m_container->read(authServiceProvider).login(QStringLiteral("1.0.0"), "device"), 20s);
-        session.setLoggedIn(me.user, me.tenants);
-        m_alice = me.user.id;
-        m_container->set(currentTenantCodeProvider, std::optional<QString>(tenant));
-
+        QVERIFY2(m_session.start(), qPrintable(m_session.errorText()));
+        m_alice = m_session.selfId();
         m_aliceToken = m_server.signIn(QStringLiteral("alice@velmio.test"));
         m_bobToken = m_server.signIn(QStringLiteral("bob@velmio.test"));
-        for (const auto& room :
-             m_server.request("GET", path(QStringLiteral("/rooms")), m_aliceToken)
-                 .json()[QStringLiteral("rooms")]
-                 .toArray()) {
-            if (room[QStringLiteral("name")].toString() == QStringLiteral("全体"))
-                m_general = room[QStringLiteral("id")].toInteger();
-        }
+        m_general = m_session.roomNamed(QStringLiteral("全体"));
         QVERIFY(m_general > 0);
         // The live session holds the rooms of alice's lists.
-        QVERIFY(test::waitUntil(
-            [&] {
-                auto* realtime = live().realtime();
-                return realtime && realtime->isConnected() &&
-                       realtime->subscribedChannels().contains(RealtimeChannels::room(m_general));
-            },
-            bound));
+        QVERIFY(m_session.waitUntilLive(m_general, bound));
     }
 
-    void cleanupTestCase() {
-        m_container.reset();
-        m_server.stop();
-        m_bus.reset();
-    }
+    void cleanupTestCase() { m_session.stop(); }
 
     // The first visit: alice left five messages unread. The divider stands above the first
     // of them, paging goes back one request at a time until the server has no more, and the
@@ -235,7 +196,7 @@ private Q_SLOTS:
             if (!json[QStringLiteral("has_more")].toBool())
                 break;
         }
-        auto screen = std::make_unique<ChatScreen>(*m_container, nullptr, m_general, oldest,
+        auto screen = std::make_unique<ChatScreen>(container(), nullptr, m_general, oldest,
                                                    ChatScreen::Timings{.highlight = 500ms});
         screen->resize(800, 600);
         screen->show();
@@ -250,9 +211,9 @@ private Q_SLOTS:
         QVERIFY(!screen->highlighted());
 
         // The same message asked for again, now through the focus request: taken and dropped.
-        m_container->set(pendingFocusMessageProvider, std::optional<qint64>(oldest));
+        container().set(pendingFocusMessageProvider, std::optional<qint64>(oldest));
         QCoreApplication::processEvents();
-        QVERIFY(!m_container->read(pendingFocusMessageProvider));
+        QVERIFY(!container().read(pendingFocusMessageProvider));
         QCOMPARE(jumped.size(), 1);
         QVERIFY(!screen->highlighted());
     }
@@ -350,7 +311,7 @@ private Q_SLOTS:
     void aNewMessageIdOfTheSameRoomJumps() {
         AppRouter router([] { return SessionView{false, true, true, true}; });
         router.go(QStringLiteral("/rooms/%1").arg(m_general));
-        auto screen = std::make_unique<ChatScreen>(*m_container, &router, m_general, std::nullopt);
+        auto screen = std::make_unique<ChatScreen>(container(), &router, m_general, std::nullopt);
         screen->resize(800, 600);
         screen->show();
         QVERIFY(test::waitUntil([&] { return !screen->model()->isLoading(); }, bound));

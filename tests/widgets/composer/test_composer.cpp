@@ -7,14 +7,8 @@
 // restart, and every control named and reachable from the keyboard.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
-#include "fast_realtime_timings.h"
-#include "headless_sign_in.h"
-#include "keyring_fixture.h"
-#include "providers/auth_state_notifier.h"
 #include "providers/draft_providers.h"
-#include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
-#include "providers/session_providers.h"
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/composer/chat_composer_pane.h"
@@ -26,10 +20,8 @@
 #include "screens/chat/composer/shortcuts_dialog.h"
 #include "screens/chat/dialogs/edit_message_dialog.h"
 #include "screens/chat/dialogs/poll_dialog.h"
-#include "services/auth/auth_service.h"
 #include "services/drafts/draft_storage.h"
-#include "services/realtime/realtime_channels.h"
-#include "services/realtime/realtime_service.h"
+#include "signed_in_session.h"
 #include "wait.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
@@ -64,21 +56,31 @@ QByteArray multipartWithFile(const QByteArray& boundary, const QString& body) {
            boundary + "--\r\n";
 }
 
+// Drafts kept in a file of the test's own.
+std::function<void(ProviderContainer&)> draftsIn(const QString& file) {
+    return [file](ProviderContainer& container) {
+        container.overrideWith(draftStorageProvider, [file](ProviderContainer&) {
+            return std::make_unique<DraftStorage>(file);
+        });
+    };
+}
+
 } // namespace
 
 class TestComposer : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::KeyringFixture> m_bus;
-    test::DevServerFixture m_server;
     QTemporaryDir m_dir;
-    std::unique_ptr<ProviderContainer> m_container;
+    test::SignedInSession m_session{{.realtime = true, .overrides = draftsIn(draftsFile())}};
+    test::DevServerFixture& m_server = m_session.server();
     QString m_aliceToken;
     QString m_bobToken;
     qint64 m_alice = 0;
     qint64 m_bob = 0;
     qint64 m_carol = 0;
     qint64 m_general = 0;
+
+    ProviderContainer& container() { return m_session.container(); }
 
     QString draftsFile() const { return m_dir.filePath(QStringLiteral("drafts.ini")); }
 
@@ -87,7 +89,7 @@ class TestComposer : public QObject {
     }
 
     std::unique_ptr<ChatScreen> open(qint64 roomId) {
-        auto screen = std::make_unique<ChatScreen>(*m_container, nullptr, roomId, std::nullopt);
+        auto screen = std::make_unique<ChatScreen>(container(), nullptr, roomId, std::nullopt);
         screen->resize(900, 700);
         screen->show();
         if (!test::waitUntil(
@@ -183,64 +185,20 @@ class TestComposer : public QObject {
         return reply.json()[QStringLiteral("message")][QStringLiteral("id")].toInteger();
     }
 
-    qint64 userId(const QString& token) {
-        return m_server.request("GET", QStringLiteral("/api/mobile/auth/me"), token)
-            .json()[QStringLiteral("user")][QStringLiteral("id")]
-            .toInteger();
-    }
-
 private Q_SLOTS:
     void initTestCase() {
-        m_bus = std::make_unique<test::KeyringFixture>(test::KeyringFixture::Mode::EmptyBus);
-        QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
-        test::DevServerFixture::Options options;
-        options.realtime = true;
-        QVERIFY2(m_server.start(options), qPrintable(m_server.errorText()));
-        m_container = std::make_unique<ProviderContainer>(m_server.clientConfig());
-        m_container->overrideWith(liveSyncProvider, [](ProviderContainer& c) {
-            return makeLiveSyncService(c, test::fastRealtimeTimings(), {.tenantRefresh = 1h});
-        });
-        const QString drafts = draftsFile();
-        m_container->overrideWith(draftStorageProvider, [drafts](ProviderContainer&) {
-            return std::make_unique<DraftStorage>(drafts);
-        });
-        test::HeadlessSignIn::install(*m_container, QStringLiteral("alice@velmio.test"),
-                                      m_dir.path());
-        auto& session = m_container->read(authStateProvider);
-        QVERIFY(test::waitUntil([&] { return !session.state().isLoading(); }, bound));
-        m_container->read(authServiceProvider).setLimits({20s, 3s});
-        const AuthResult me = test::await(
-            m_container->read(authServiceProvider).login(QStringLiteral("1.0.0"), "device"), 20s);
-        session.setLoggedIn(me.user, me.tenants);
-        m_alice = me.user.id;
-        m_container->set(currentTenantCodeProvider, std::optional<QString>(tenant));
-
+        QVERIFY2(m_session.start(), qPrintable(m_session.errorText()));
+        m_alice = m_session.selfId();
         m_aliceToken = m_server.signIn(QStringLiteral("alice@velmio.test"));
         m_bobToken = m_server.signIn(QStringLiteral("bob@velmio.test"));
-        m_bob = userId(m_bobToken);
-        m_carol = userId(m_server.signIn(QStringLiteral("carol@velmio.test")));
-        for (const auto& room :
-             m_server.request("GET", path(QStringLiteral("/rooms")), m_aliceToken)
-                 .json()[QStringLiteral("rooms")]
-                 .toArray()) {
-            if (room[QStringLiteral("name")].toString() == QStringLiteral("全体"))
-                m_general = room[QStringLiteral("id")].toInteger();
-        }
+        m_bob = m_session.userIdOf(m_bobToken);
+        m_carol = m_session.userIdOf(m_server.signIn(QStringLiteral("carol@velmio.test")));
+        m_general = m_session.roomNamed(QStringLiteral("全体"));
         QVERIFY(m_general > 0 && m_bob > 0 && m_carol > 0);
-        QVERIFY(test::waitUntil(
-            [&] {
-                auto* realtime = m_container->read(liveSyncProvider).realtime();
-                return realtime && realtime->isConnected() &&
-                       realtime->subscribedChannels().contains(RealtimeChannels::room(m_general));
-            },
-            bound));
+        QVERIFY(m_session.waitUntilLive(m_general, bound));
     }
 
-    void cleanupTestCase() {
-        m_container.reset();
-        m_server.stop();
-        m_bus.reset();
-    }
+    void cleanupTestCase() { m_session.stop(); }
 
     // Two members share a given name; the one with the family name is chosen with the arrow
     // keys and goes out as its own id, with a file beside the text.
@@ -393,7 +351,8 @@ private Q_SLOTS:
         QVERIFY(composer->controller().attachments().isEmpty());
     }
 
-    // "/dnd 30" and "/dnd OFF" switch at the server and refresh the signed-in user.
+    // "/dnd 30" and "/dnd OFF" switch at the server and refresh the signed-in user; a length
+    // the server refuses (over a week) says the switch failed.
     void dndAndShortcuts() {
         auto screen = open(m_general);
         QVERIFY(screen);
@@ -405,6 +364,10 @@ private Q_SLOTS:
         composer->field()->setPlainText(QStringLiteral("/dnd OFF"));
         enter(composer->field());
         QVERIFY(toastStartsWith(screen.get(), QStringLiteral("おやすみモード OFF")));
+        composer->field()->setPlainText(QStringLiteral("/dnd 99999"));
+        enter(composer->field());
+        QVERIFY(composer->field()->toPlainText().isEmpty());
+        QVERIFY(toastStartsWith(screen.get(), QStringLiteral("DND 切替失敗: ")));
 
         composer->field()->setPlainText(QStringLiteral("/shortcuts"));
         enter(composer->field());

@@ -375,6 +375,11 @@ private Q_SLOTS:
         shell.tabBar()->button(narrow::Tab::Search)->click();
         QCOMPARE(m_router->location(), QStringLiteral("/search"));
         QCOMPARE(shell.tabBar()->selected(), narrow::Tab::Search);
+        // Neither is selected now, so only the shapes could tell the chat and DM tabs apart.
+        const auto iconOf = [&](narrow::Tab tab) {
+            return shell.tabBar()->button(tab)->icon().pixmap(24).toImage();
+        };
+        QVERIFY(iconOf(narrow::Tab::Chat) != iconOf(narrow::Tab::Dm));
         shell.topBar()->tenantSwitch()->click();
         QCOMPARE(m_router->location(), QStringLiteral("/tenants"));
     }

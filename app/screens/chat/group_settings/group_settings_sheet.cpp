@@ -33,6 +33,12 @@ namespace {
 
 constexpr LogTag log("[GroupSettings]");
 
+// Whether the room is a favourite once the server has toggled the mark.
+QCoro::Task<bool> favoriteAfterToggle(MobileApiService& api, QString tenant, qint64 roomId) {
+    const auto mark = co_await api.toggleRoomFavorite(tenant, roomId);
+    co_return mark.has_value();
+}
+
 struct LevelChoice {
     const char* level;
     const char* label;
@@ -99,11 +105,7 @@ void GroupSettingsSheet::buildLayout() {
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 0, 16, 16);
-    auto* handle = new QFrame(content);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(theme.inputBorder.name()));
-    layout->addWidget(handle, 0, Qt::AlignHCenter);
+    addDragHandle(layout, content);
     auto* title = new QLabel(QStringLiteral("グループ設定"), content);
     title->setFont(theme.font(TextRole::Title, QFont::DemiBold));
     layout->addWidget(title);
@@ -278,34 +280,47 @@ void GroupSettingsSheet::notify(const QString& text) {
     Toast::show(this, text);
 }
 
-QCoro::Task<> GroupSettingsSheet::setNotifyLevel(QString level) {
-    const auto tenant = m_container.read(currentTenantCodeProvider);
-    if (!tenant)
-        co_return;
+template <class Value>
+QCoro::Task<> GroupSettingsSheet::applyChoice(Value GroupSettingsSheet::*held,
+                                              bool GroupSettingsSheet::*saving, Value next,
+                                              std::function<QCoro::Task<Value>()> send,
+                                              QString failure) {
     QPointer<GroupSettingsSheet> self(this);
     ProviderContainer* container = &m_container;
     const qint64 roomId = m_room.id;
-    const QString previous = m_notifyLevel;
-    m_notifyLevel = level;
-    m_levelSaving = true;
+    const Value previous = this->*held;
+    this->*held = std::move(next);
+    this->*saving = true;
     refresh();
     try {
-        const QString stored = co_await container->read(mobileApiProvider)
-                                   .updateRoomNotifyLevel(*tenant, roomId, level);
+        Value stored = co_await send();
         if (self)
-            m_notifyLevel = stored;
+            this->*held = std::move(stored);
         invalidateRoom(*container, roomId);
     } catch (const std::exception&) {
         const QString error = describeError(std::current_exception());
         if (self) {
-            m_notifyLevel = previous;
-            notify(QStringLiteral("通知レベル変更失敗: ") + error);
+            this->*held = previous;
+            notify(failure + error);
         }
     }
     if (!self)
         co_return;
-    m_levelSaving = false;
+    this->*saving = false;
     refresh();
+}
+
+QCoro::Task<> GroupSettingsSheet::setNotifyLevel(QString level) {
+    const auto tenant = m_container.read(currentTenantCodeProvider);
+    if (!tenant)
+        co_return;
+    MobileApiService& api = m_container.read(mobileApiProvider);
+    auto send = [&api, code = *tenant, roomId = m_room.id, level] {
+        return api.updateRoomNotifyLevel(code, roomId, level);
+    };
+    co_await applyChoice<QString>(&GroupSettingsSheet::m_notifyLevel,
+                                  &GroupSettingsSheet::m_levelSaving, level, send,
+                                  QStringLiteral("通知レベル変更失敗: "));
 }
 
 QCoro::Task<> GroupSettingsSheet::toggleFavorite() {
@@ -314,30 +329,13 @@ QCoro::Task<> GroupSettingsSheet::toggleFavorite() {
         refresh(); // the switch shows the held value again
         co_return;
     }
-    QPointer<GroupSettingsSheet> self(this);
-    ProviderContainer* container = &m_container;
-    const qint64 roomId = m_room.id;
-    const bool previous = m_favorited;
-    m_favorited = !previous;
-    m_favoriteSaving = true;
-    refresh();
-    try {
-        const auto mark =
-            co_await container->read(mobileApiProvider).toggleRoomFavorite(*tenant, roomId);
-        if (self)
-            m_favorited = mark.has_value();
-        invalidateRoom(*container, roomId);
-    } catch (const std::exception&) {
-        const QString error = describeError(std::current_exception());
-        if (self) {
-            m_favorited = previous;
-            notify(QStringLiteral("お気に入り変更失敗: ") + error);
-        }
-    }
-    if (!self)
-        co_return;
-    m_favoriteSaving = false;
-    refresh();
+    MobileApiService& api = m_container.read(mobileApiProvider);
+    auto send = [&api, code = *tenant, roomId = m_room.id] {
+        return favoriteAfterToggle(api, code, roomId);
+    };
+    co_await applyChoice<bool>(&GroupSettingsSheet::m_favorited,
+                               &GroupSettingsSheet::m_favoriteSaving, !m_favorited, send,
+                               QStringLiteral("お気に入り変更失敗: "));
 }
 
 QCoro::Task<> GroupSettingsSheet::save() {

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -54,6 +56,12 @@ private:
     void buildDanger(QVBoxLayout* layout);
     void refresh();
     void notify(const QString& text);
+    // Shows `next` in `held` at once and then what the server stored; when `send` fails, the
+    // previous value again with `failure` and the reason. `saving` is set meanwhile.
+    template <class Value>
+    QCoro::Task<> applyChoice(Value GroupSettingsSheet::*held, bool GroupSettingsSheet::*saving,
+                              Value next, std::function<QCoro::Task<Value>()> send,
+                              QString failure);
 
     ProviderContainer& m_container;
     QPointer<AppRouter> m_router;

@@ -3,6 +3,7 @@
 #include "container/async_value.h"
 #include "container/provider_container.h"
 #include "core/fire_and_forget.h"
+#include "core/notify_on_failure.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "screens/chat/group_settings/format_relative.h"
@@ -193,25 +194,24 @@ QCoro::Task<> WebhookSection::create() {
     QPointer<WebhookSection> self(this);
     m_creating = true;
     rebuild();
-    MobileApiService& api = m_container.read(mobileApiProvider);
-    try {
-        const Webhook created = co_await api.createWebhook(*tenant, m_roomId, name);
-        if (!self)
-            co_return;
-        m_name->clear();
-        co_await WebhookUrlDialog::present(created, this);
-        if (!self)
-            co_return;
-        co_await load();
-    } catch (const std::exception&) {
-        const QString error = describeError(std::current_exception());
-        if (self)
-            Toast::show(this, QStringLiteral("作成失敗: ") + error);
-    }
+    co_await showingFailure(createAndShow(*tenant, name), QStringLiteral("作成失敗: "));
     if (!self)
         co_return;
     m_creating = false;
     rebuild();
+}
+
+QCoro::Task<> WebhookSection::createAndShow(QString tenant, QString name) {
+    QPointer<WebhookSection> self(this);
+    MobileApiService& api = m_container.read(mobileApiProvider);
+    const Webhook created = co_await api.createWebhook(tenant, m_roomId, name);
+    if (!self)
+        co_return;
+    m_name->clear();
+    co_await WebhookUrlDialog::present(created, this);
+    if (!self)
+        co_return;
+    co_await load();
 }
 
 QCoro::Task<> WebhookSection::remove(Webhook webhook) {
@@ -225,17 +225,19 @@ QCoro::Task<> WebhookSection::remove(Webhook webhook) {
     const auto tenant = m_container.read(currentTenantCodeProvider);
     if (!self || !confirmed || !tenant)
         co_return;
-    MobileApiService& api = m_container.read(mobileApiProvider);
-    try {
-        co_await api.deleteWebhook(*tenant, webhook.id);
-        if (!self)
-            co_return;
+    co_await showingFailure(deleteAndReload(*tenant, webhook.id), QStringLiteral("削除失敗: "));
+}
+
+QCoro::Task<> WebhookSection::deleteAndReload(QString tenant, qint64 webhookId) {
+    QPointer<WebhookSection> self(this);
+    co_await m_container.read(mobileApiProvider).deleteWebhook(tenant, webhookId);
+    if (self)
         co_await load();
-    } catch (const std::exception&) {
-        const QString error = describeError(std::current_exception());
-        if (self)
-            Toast::show(this, QStringLiteral("削除失敗: ") + error);
-    }
+}
+
+QCoro::Task<> WebhookSection::showingFailure(QCoro::Task<> step, QString prefix) {
+    return notifyOnFailure(this, std::move(step), std::move(prefix),
+                           [this](const QString& text) { Toast::show(this, text); });
 }
 
 } // namespace velmio

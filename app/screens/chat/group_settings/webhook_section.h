@@ -41,6 +41,10 @@ private:
     void buildLayout();
     void rebuild();
     QWidget* buildRow(const Webhook& webhook);
+    // The steps that can fail; create() and remove() show their failure.
+    QCoro::Task<> createAndShow(QString tenant, QString name);
+    QCoro::Task<> deleteAndReload(QString tenant, qint64 webhookId);
+    QCoro::Task<> showingFailure(QCoro::Task<> step, QString prefix);
 
     ProviderContainer& m_container;
     qint64 m_roomId;

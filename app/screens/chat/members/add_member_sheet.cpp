@@ -65,11 +65,7 @@ void AddMemberSheet::buildLayout() {
     const AppTheme& theme = appTheme();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 16);
-    auto* handle = new QFrame(this);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(theme.inputBorder.name()));
-    layout->addWidget(handle, 0, Qt::AlignHCenter);
+    addDragHandle(layout);
     auto* title = new QLabel(QStringLiteral("メンバーを追加"), this);
     title->setObjectName(QStringLiteral("addMemberTitle"));
     title->setFont(theme.font(TextRole::Title, QFont::DemiBold));

@@ -73,11 +73,7 @@ void MembersSheet::buildLayout() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 16);
 
-    auto* handle = new QFrame(this);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(theme.inputBorder.name()));
-    layout->addWidget(handle, 0, Qt::AlignHCenter);
+    addDragHandle(layout);
 
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("メンバー (") + QString::number(m_members.size()) +

@@ -145,7 +145,7 @@ void MessageRowPainter::paintAuthorLine() {
         m_painter.setPen(Qt::NoPen);
         m_painter.setBrush(pal().botBadge);
         m_painter.drawRoundedRect(box, 3, 3);
-        m_painter.setPen(Qt::white);
+        m_painter.setPen(pal().onBotBadge);
         m_painter.drawText(box, Qt::AlignCenter, badge);
         x = box.right() + 6;
     }
@@ -418,7 +418,7 @@ void MessageRowPainter::paintPollOption(int index, const QRect& box) {
         m_painter.setPen(Qt::NoPen);
         m_painter.setBrush(pal().pollVoted);
         m_painter.drawEllipse(mark);
-        m_painter.setPen(QPen(Qt::white, 2));
+        m_painter.setPen(QPen(pal().onAccent, 2));
         m_painter.drawPolyline(
             QPolygonF({mark.center() + QPointF(-4, 0), mark.center() + QPointF(-1, 3),
                        mark.center() + QPointF(4, -3)}));

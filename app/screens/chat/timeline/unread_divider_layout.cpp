@@ -17,7 +17,7 @@ void UnreadDividerLayout::paint(QPainter& painter, const QRect& rect, const RowP
     const auto& palette = appTheme().timeline;
     CenteredLabelPainter::Style style;
     style.rule = palette.accent;
-    style.text = Qt::white;
+    style.text = palette.onAccent;
     style.label = palette.accent;
     CenteredLabelPainter::paint(painter, rect, accessibleText(), style, state.focused);
 }

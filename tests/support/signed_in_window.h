@@ -1,0 +1,46 @@
+#pragma once
+
+#include "devserver_fixture.h"
+#include "keyring_fixture.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+class QWidget;
+
+namespace velmio {
+class ProviderContainer;
+class VelmioApp;
+} // namespace velmio
+
+namespace velmio::test {
+
+// What a test of the whole program in a window starts from: a private session bus with the
+// Secret Service, the local server with realtime, and the program signing in as alice through
+// the (headless) browser when the window's login button is clicked.
+class SignedInWindow {
+public:
+    SignedInWindow() = default;
+
+    // False (with the reason in errorText()) when a part did not come up.
+    bool start();
+    QString errorText() const { return m_error; }
+
+    KeyringFixture& keyring() { return m_keyring; }
+    DevServerFixture& server() { return m_server; }
+
+    // Makes `container` sign in as alice through the headless browser, with test bounds.
+    void prepare(ProviderContainer& container);
+    // The program filling `host`, in the application's theme.
+    static VelmioApp* mount(ProviderContainer& container, QWidget* host);
+    // Clicks the login button, then the tenant "velmio" once the program asks which one.
+    static bool signIn(QWidget& window);
+
+private:
+    KeyringFixture m_keyring{KeyringFixture::Mode::SecretService};
+    DevServerFixture m_server;
+    QTemporaryDir m_sockets;
+    QString m_error;
+};
+
+} // namespace velmio::test
