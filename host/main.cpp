@@ -14,9 +14,19 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    // "--version" answers without a window or a display: the updater's installer runs it
+    // to check that a new program starts at all.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        const auto config = velmio::AppConfig::fromBuild();
+        std::printf("Velmio %s+%s\n", config.version.toUtf8().constData(),
+                    config.buildNumber.toUtf8().constData());
+        return 0;
+    }
     // Started by the browser with a redirect: hand it over and exit without a window.
     if (const auto exitCode = velmio::UrlHandoverClient::forwardFromArguments(argc, argv))
         return *exitCode;

@@ -19,6 +19,8 @@ struct AppConfig {
     QString applicationId;
     QString tenantDomainSuffix;
     QString updateTeamId;
+    // Base64 of the Ed25519 public key that signs update archives.
+    QString updatePublicKey;
     QString version;
     QString buildNumber;
 

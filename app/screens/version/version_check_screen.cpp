@@ -3,13 +3,19 @@
 #include "container/provider_container.h"
 #include "core/fire_and_forget.h"
 #include "providers/auth_state_notifier.h"
+#include "providers/host_channels.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
+#include "screens/version/manual_update_dialog.h"
+#include "screens/version/update_progress_dialog.h"
 #include "services/api/api_error.h"
 #include "services/auth/auth_service.h"
 #include "services/platform/browser_opener.h"
+#include "services/update/linux_auto_updater.h"
+#include "services/update/update_error.h"
 #include "theme/app_theme.h"
 #include "widgets/icon_view.h"
+#include "widgets/toast.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,7 +33,6 @@ namespace {
 constexpr LogTag log("[Version]");
 constexpr int cardWidth = 520;
 
-// Until the program can replace itself here, an update is the download in the browser.
 void openDownload(ProviderContainer& container, const QUrl& address) {
     fireAndForget(
         [](BrowserOpener& browser, QUrl url) -> QCoro::Task<> {
@@ -38,6 +43,8 @@ void openDownload(ProviderContainer& container, const QUrl& address) {
 }
 
 QString errorText(const std::exception& error) {
+    if (const auto* update = dynamic_cast<const UpdateError*>(&error))
+        return update->text();
     if (const auto* api = dynamic_cast<const ApiError*>(&error))
         return api->text();
     return QString::fromUtf8(error.what());
@@ -58,8 +65,15 @@ VersionCheckScreen::VersionCheckScreen(ProviderContainer& container, QWidget* pa
     : QWidget(parent)
     , m_container(container) {
     setObjectName(QStringLiteral("VersionCheckScreen"));
-    m_startUpdate = [this](QWidget*, const QUrl& url, const QString&) {
-        openDownload(m_container, url);
+    m_startUpdate = [this](QWidget*, const QUrl& url, const QString& latest) {
+        startAutoUpdate(url, latest);
+    };
+    m_runUpdate = [&container](UpdateCancelToken& cancel, QUrl url,
+                               std::function<void(double)> onProgress) {
+        // The updater copies what it needs, so it may end with this call.
+        const LinuxAutoUpdater updater(container.read(hostChannelsProvider).updater,
+                                       LinuxAutoUpdater::defaults(container.config()));
+        return updater.downloadAndInstall(cancel, std::move(url), std::move(onProgress));
     };
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -240,6 +254,59 @@ QCoro::Task<> VersionCheckScreen::runRefresh() {
     m_checking = false;
     render();
     Q_EMIT refreshFinished();
+}
+
+void VersionCheckScreen::startAutoUpdate(const QUrl& downloadUrl, const QString& latest) {
+    if (m_updating || !m_runUpdate)
+        return;
+    m_updating = true;
+    fireAndForget(runAutoUpdate(downloadUrl, latest), log);
+}
+
+QCoro::Task<> VersionCheckScreen::runAutoUpdate(QUrl downloadUrl, QString latest) {
+    QPointer<VersionCheckScreen> self(this);
+    QPointer<UpdateProgressDialog> dialog(new UpdateProgressDialog(latest, this));
+    dialog->open();
+    std::optional<UpdateError::Kind> kind;
+    QString failure;
+    try {
+        // Started outside the co_await: its temporaries must not live across the wait.
+        QCoro::Task<> update =
+            m_runUpdate(dialog->cancelToken(), downloadUrl, [dialog](double fraction) {
+                if (dialog)
+                    dialog->setProgress(fraction);
+            });
+        co_await std::move(update);
+    } catch (const UpdateError& e) {
+        kind = e.kind();
+        failure = e.text();
+    } catch (const std::exception& e) {
+        kind = UpdateError::Kind::Failed;
+        failure = errorText(e);
+    }
+    if (!self)
+        co_return;
+    m_updating = false;
+    if (dialog) {
+        dialog->hide();
+        dialog->deleteLater();
+    }
+    if (!kind || *kind == UpdateError::Kind::DownloadCancelled ||
+        *kind == UpdateError::Kind::UserCancelled || failure.contains(QStringLiteral("キャンセル")))
+        co_return;
+    if (*kind == UpdateError::Kind::SandboxBlocked) {
+        showManualUpdate(downloadUrl);
+        co_return;
+    }
+    Toast::show(this, QStringLiteral("アップデート失敗: ") + failure);
+}
+
+void VersionCheckScreen::showManualUpdate(const QUrl& downloadUrl) {
+    auto* dialog = new ManualUpdateDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, downloadUrl] { openDownload(m_container, downloadUrl); });
+    dialog->open();
 }
 
 std::optional<AppVersionInfo> VersionCheckScreen::announced() const {

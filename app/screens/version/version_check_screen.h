@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 
@@ -19,6 +21,7 @@ namespace velmio {
 
 class IconView;
 class ProviderContainer;
+class UpdateCancelToken;
 
 // "/version": this program's version against the one the server announces, a way to check
 // again, and the update when one is available. The session holds the announced versions;
@@ -30,10 +33,20 @@ public:
     using UpdateStarter =
         std::function<void(QWidget* screen, const QUrl& downloadUrl, const QString& latest)>;
 
+    // Downloads and installs; completes only when the process is about to end, else throws.
+    using UpdateRunner = std::function<QCoro::Task<>(UpdateCancelToken& cancel, QUrl downloadUrl,
+                                                     std::function<void(double)> onProgress)>;
+
     explicit VersionCheckScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
-    // Replaces what "今すぐアップデート" does (tests; the self-updater once it is there).
+    // Replaces what "今すぐアップデート" does (tests); by default `startAutoUpdate`.
     void setUpdateStarter(UpdateStarter starter) { m_startUpdate = std::move(starter); }
+    // Replaces the self-updater behind `startAutoUpdate` (tests).
+    void setUpdateRunner(UpdateRunner runner) { m_runUpdate = std::move(runner); }
+
+    // The progress dialog over the self-update; failures end as a notice, the manual-update
+    // dialog, or silently when the user cancelled. One at a time.
+    void startAutoUpdate(const QUrl& downloadUrl, const QString& latest);
 
     bool isChecking() const { return m_checking; }
     // Fetches the account again; a second call while one runs does nothing.
@@ -52,6 +65,8 @@ private:
     QFrame* buildUpToDateBox();
     QWidget* buildFooter();
     QCoro::Task<> runRefresh();
+    QCoro::Task<> runAutoUpdate(QUrl downloadUrl, QString latest);
+    void showManualUpdate(const QUrl& downloadUrl);
     void render();
     std::optional<AppVersionInfo> announced() const;
 
@@ -61,6 +76,8 @@ private:
     bool m_refreshedOnce = false;
     QString m_error;
     UpdateStarter m_startUpdate;
+    UpdateRunner m_runUpdate;
+    bool m_updating = false;
 
     IconView* m_updateIcon = nullptr;
     IconView* m_upToDateIcon = nullptr;
