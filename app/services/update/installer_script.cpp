@@ -27,8 +27,21 @@ PARENT=$(dirname -- "$INSTALLED")
 STAGING=$(mktemp -d "$PARENT/.velmio-staging.XXXXXX") || fail "mktemp failed" 10
 # Unpack a private copy: the downloaded file stays writable by the user meanwhile.
 cp -- "$ARCHIVE" "$STAGING/update.tar.gz" || fail "cannot copy the archive" 11
+if [ -n "$PUBLIC_KEY" ]; then
+  if command -v openssl >/dev/null 2>&1; then
+    cp -- "$SIGNATURE" "$STAGING/update.sig" || fail "cannot copy the signature" 11
+    printf '%s\n' '-----BEGIN PUBLIC KEY-----' "$PUBLIC_KEY" '-----END PUBLIC KEY-----' \
+      > "$STAGING/key.pem"
+    openssl pkeyutl -verify -pubin -inkey "$STAGING/key.pem" -rawin \
+      -in "$STAGING/update.tar.gz" -sigfile "$STAGING/update.sig" >> "$LOG" 2>&1 \
+      || fail "archive signature invalid" 3
+    log "signature verified"
+  else
+    log "openssl not found: the signature was checked by the program only"
+  fi
+fi
 "$TAR" -xzf "$STAGING/update.tar.gz" -C "$STAGING" || fail "tar failed" 11
-rm -f -- "$STAGING/update.tar.gz"
+rm -f -- "$STAGING/update.tar.gz" "$STAGING/update.sig" "$STAGING/key.pem"
 NEW="$STAGING/velmio"
 [ -d "$NEW" ] || fail "$NEW missing" 2
 "$NEW/bin/velmio" --version >> "$LOG" 2>&1 || fail "new program does not run" 3
@@ -66,6 +79,15 @@ printf 'OK v%s user=%s\n' "$VERSION" "$OWNER"
 exit 0
 )SH";
 
+// The key as the body of a PEM public key: the fixed Ed25519 SubjectPublicKeyInfo prefix
+// followed by the raw key; empty when there is no usable key.
+QString pemBody(const QString& publicKeyBase64) {
+    const QByteArray raw = QByteArray::fromBase64(publicKeyBase64.toLatin1());
+    if (raw.size() != 32)
+        return {};
+    return QString::fromLatin1((QByteArray::fromHex("302a300506032b6570032100") + raw).toBase64());
+}
+
 QString assignment(const char* name, const QString& value) {
     return QLatin1String(name) + QLatin1Char('=') + shellQuote(value) + QLatin1Char('\n');
 }
@@ -77,7 +99,8 @@ QString InstallerScript::text() const {
                           "program's self-updater.\n"
                           "PATH=/usr/sbin:/usr/bin:/sbin:/bin\nexport PATH\numask 022\n") +
            assignment("LOG", logPath) + assignment("ARCHIVE", archivePath) +
-           assignment("INSTALLED", installedPath) +
+           assignment("INSTALLED", installedPath) + assignment("SIGNATURE", signaturePath) +
+           assignment("PUBLIC_KEY", signaturePath.isEmpty() ? QString() : pemBody(publicKey)) +
            assignment("MARKER", InstallLocation::markerPath()) + assignment("TAR", tools.tar) +
            assignment("CP", tools.cp) + assignment("MV", tools.mv) + QString::fromUtf8(body);
 }

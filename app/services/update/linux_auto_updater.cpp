@@ -183,8 +183,8 @@ QCoro::Task<> run(MethodChannel updater, LinuxAutoUpdater::Options options,
         throw UpdateError::failed(QStringLiteral("DMG ダウンロード失敗 ( ファイルサイズ不足 )"));
     co_await verifySignature(downloader, url, paths, options.publicKey);
 
-    const InstallerScript installer{paths.installerLog, paths.archive, options.installedFolder,
-                                    options.tools};
+    const InstallerScript installer{paths.installerLog, paths.archive,     options.installedFolder,
+                                    paths.signature,    options.publicKey, options.tools};
     writeFile(paths.installer, installer.text().toUtf8(), true);
     auto install = InstallLocation::needsAdministrator(options.installedFolder, options.writable)
                        ? runAsAdministrator(updater, paths)

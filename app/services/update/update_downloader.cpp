@@ -45,7 +45,8 @@ void watchCancel(const QPointer<UpdateCancelToken>& cancel, QNetworkReply* reply
 } // namespace
 
 UpdateDownloader::UpdateDownloader(QPointer<UpdateCancelToken> cancel)
-    : m_cancel(std::move(cancel)) {}
+    : m_network(std::make_unique<QNetworkAccessManager>().release())
+    , m_cancel(std::move(cancel)) {}
 
 QCoro::Task<> UpdateDownloader::toFile(QUrl url, QString path, Progress onProgress) {
     QFile file(path);
@@ -53,7 +54,7 @@ QCoro::Task<> UpdateDownloader::toFile(QUrl url, QString path, Progress onProgre
         throw UpdateError::failed(QStringLiteral("cannot write ") + path);
     QNetworkRequest request(url);
     request.setTransferTimeout(stallLimitMs);
-    ReplyHandle reply(m_network.get(request));
+    ReplyHandle reply(m_network->get(request));
     bool writeFailed = false;
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
         const QByteArray chunk = reply->readAll();
@@ -82,7 +83,7 @@ QCoro::Task<> UpdateDownloader::toFile(QUrl url, QString path, Progress onProgre
 QCoro::Task<QByteArray> UpdateDownloader::toMemory(QUrl url, qint64 maxBytes) {
     QNetworkRequest request(url);
     request.setTransferTimeout(stallLimitMs);
-    ReplyHandle reply(m_network.get(request));
+    ReplyHandle reply(m_network->get(request));
     bool tooLarge = false;
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
                      [&reply, &tooLarge, maxBytes](qint64 received, qint64) {

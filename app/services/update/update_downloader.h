@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace velmio {
 
@@ -25,7 +26,12 @@ public:
     QCoro::Task<QByteArray> toMemory(QUrl url, qint64 maxBytes);
 
 private:
-    QNetworkAccessManager m_network;
+    // Deleted through the event loop: a reply's last signals may still be on the stack when
+    // the caller lets this downloader go.
+    struct DeleteLater {
+        void operator()(QObject* object) const { object->deleteLater(); }
+    };
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> m_network;
     QPointer<UpdateCancelToken> m_cancel;
 };
 

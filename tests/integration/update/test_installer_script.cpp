@@ -1,6 +1,7 @@
 // The installer script run for real as this user on small bundle archives: a swap that
 // removes the backup, a failing copy rolled back, a new program that does not start, and
-// paths with spaces and quotes.
+// paths with spaces and quotes, and a staged archive whose signature does not match.
+#include "config/app_config.h"
 #include "services/update/installer_script.h"
 #include "update_bundle_fixture.h"
 
@@ -125,6 +126,8 @@ private Q_SLOTS:
         QTest::newRow("not an archive")
             << QByteArray("garbage") << 11 << QStringLiteral("tar failed");
         QTest::newRow("no velmio folder") << QByteArray("other") << 2 << QStringLiteral("missing");
+        QTest::newRow("signature does not match")
+            << QByteArray("unsigned") << 3 << QStringLiteral("archive signature invalid");
     }
 
     void unusableArchiveLeavesTheOldFolder() {
@@ -139,13 +142,23 @@ private Q_SLOTS:
             QFile file(archive);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4096, 'x'));
-        } else {
+        } else if (kind == "other") {
             QProcess tar;
             tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), archive, QStringLiteral("-C"),
                                               m_root, QStringLiteral("apps")});
             QVERIFY(tar.waitForFinished() && tar.exitCode() == 0);
         }
-        const Run run = runScript(installer(), path(QStringLiteral("installer.sh")));
+        InstallerScript script = installer();
+        if (kind == "unsigned") {
+            // A well-formed key and a signature that is not of this archive.
+            QVERIFY(UpdateBundleFixture::makeArchive(m_root, archive, QStringLiteral("2.0.0+5")));
+            script.signaturePath = path(QStringLiteral("update.tar.gz.sig"));
+            script.publicKey = AppConfig::fromBuild().updatePublicKey;
+            QFile signature(script.signaturePath);
+            QVERIFY(signature.open(QIODevice::WriteOnly));
+            signature.write(QByteArray(64, '\1'));
+        }
+        const Run run = runScript(script, path(QStringLiteral("installer.sh")));
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(error), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());

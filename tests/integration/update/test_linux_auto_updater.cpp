@@ -300,6 +300,9 @@ private Q_SLOTS:
         QCOMPARE(UpdateBundleFixture::versionOf(path(QStringLiteral("apps/velmio"))),
                  QStringLiteral("2.0.0+5"));
         QVERIFY(m_hostScripts.isEmpty());
+        // The installer checked its own copy of the archive again.
+        QVERIFY(readAll(cache(QStringLiteral("velmio-installer.log")))
+                    .contains("] signature verified"));
         // The relauncher starts the new program once the old process is gone.
         QVERIFY(test::waitUntil(
             [&] {
