@@ -30,7 +30,7 @@ QJsonObject AuthRoutes::account(qint64 userId) const {
     const RoomViews views(context_);
     return {{QStringLiteral("user"), views.user(*context_.stores.users.byId(userId))},
             {QStringLiteral("tenants"), views.tenants(userId)},
-            {QStringLiteral("app_versions"), appVersions(context_.options.dataDir)}};
+            {QStringLiteral("app_versions"), appVersions(context_)}};
 }
 
 HttpReply AuthRoutes::exchange(HttpRequest& request) {

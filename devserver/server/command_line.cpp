@@ -42,6 +42,20 @@ CommandLine::CommandLine() {
         {QStringLiteral("request-timeout-ms"),
          QStringLiteral("A request must arrive whole within this, or gets 408."),
          QStringLiteral("MS")},
+        {QStringLiteral("update-archive"),
+         QStringLiteral("Announce this client archive as the latest version and serve it at"
+                        " /downloads/<its file name>."),
+         QStringLiteral("PATH")},
+        {QStringLiteral("update-version"),
+         QStringLiteral("The announced latest version (X.Y.Z+N); needed with --update-archive."),
+         QStringLiteral("TEXT")},
+        {QStringLiteral("update-minimum"),
+         QStringLiteral("The announced minimum version (default 0.0.0+0)."),
+         QStringLiteral("TEXT")},
+        {QStringLiteral("update-signing-key"),
+         QStringLiteral("Ed25519 private key (PEM) that signs the archive at start; its"
+                        " signature is served at the archive's address + .sig."),
+         QStringLiteral("PEM")},
     });
 }
 
@@ -60,6 +74,25 @@ bool readPositive(const QCommandLineParser& parser, const QString& name, int& ta
     }
     target = value;
     return true;
+}
+
+// The announced update, when --update-archive is given; false (with `error`) on a bad one.
+bool readUpdateOffer(const QCommandLineParser& parser, std::optional<UpdateOffer>& target,
+                     QString& error) {
+    const QString archive = parser.value(QStringLiteral("update-archive"));
+    const bool announces = !archive.isEmpty();
+    for (const char* name : {"update-version", "update-minimum", "update-signing-key"}) {
+        if (!announces && parser.isSet(QLatin1String(name))) {
+            error = QStringLiteral("--%1 needs --update-archive").arg(QLatin1String(name));
+            return false;
+        }
+    }
+    if (!announces)
+        return true;
+    target = UpdateOffer::load(archive, parser.value(QStringLiteral("update-version")),
+                               parser.value(QStringLiteral("update-minimum")),
+                               parser.value(QStringLiteral("update-signing-key")), error);
+    return target.has_value();
 }
 
 } // namespace
@@ -104,7 +137,8 @@ std::optional<ServerOptions> CommandLine::parse(const QStringList& arguments, QS
         !readPositive(parser_, QStringLiteral("idle-timeout-ms"), options.http.idleTimeoutMs,
                       error) ||
         !readPositive(parser_, QStringLiteral("request-timeout-ms"), options.http.requestTimeoutMs,
-                      error))
+                      error) ||
+        !readUpdateOffer(parser_, options.update, error))
         return std::nullopt;
     return options;
 }

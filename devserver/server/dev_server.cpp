@@ -100,6 +100,13 @@ QUrl DevServer::start() {
         throw StoreError(QStringLiteral("cannot listen on port %1").arg(options_.port));
     context_->baseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
     logLine(QStringLiteral("[devserver] listening on ") + context_->baseUrl.toString());
+    if (const auto& offer = options_.update) {
+        logLine(QStringLiteral("[devserver] announcing version %1 at /downloads/%2 (%3 bytes, %4)")
+                    .arg(offer->latest, offer->fileName)
+                    .arg(offer->archive.size())
+                    .arg(offer->signature.isEmpty() ? QStringLiteral("no signature")
+                                                    : QStringLiteral("signed")));
+    }
     return context_->baseUrl;
 }
 

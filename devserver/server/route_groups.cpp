@@ -5,6 +5,7 @@
 #include "api/auth_routes.h"
 #include "api/broadcast_auth_route.h"
 #include "api/dm_routes.h"
+#include "api/download_routes.h"
 #include "api/member_routes.h"
 #include "api/message_action_routes.h"
 #include "api/message_routes.h"
@@ -37,6 +38,7 @@ makeRouteGroups(ApiContext& context, const ChannelAuthorizer& authorizer,
     groups.push_back(std::make_unique<SettingsRoutes>(context));
     groups.push_back(std::make_unique<BroadcastAuthRoute>(context, authorizer, std::move(signer)));
     groups.push_back(std::make_unique<AssetRoutes>(context));
+    groups.push_back(std::make_unique<DownloadRoutes>(context));
     return groups;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "api/update_offer.h"
 #include "server/http_limits.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace velmio::devserver {
 
@@ -35,6 +38,9 @@ struct ServerOptions {
     int passwordIterations = 20000;
 
     HttpLimits http;
+
+    // A newer client to announce and serve (--update-archive); none: app_versions.json.
+    std::optional<UpdateOffer> update;
 };
 
 } // namespace velmio::devserver
