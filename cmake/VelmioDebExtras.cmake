@@ -8,7 +8,7 @@ endif()
 file(MAKE_DIRECTORY "${stage}/usr/bin" "${stage}/usr/share/applications"
      "${stage}/usr/share/icons/hicolor/scalable/apps")
 file(CREATE_LINK /opt/velmio/bin/velmio "${stage}/usr/bin/velmio" SYMBOLIC)
-file(COPY_FILE "${tree}/share/applications/velmio.desktop"
-     "${stage}/usr/share/applications/velmio.desktop")
+set(entry "share/applications/${CPACK_VELMIO_APP_ID}.desktop")
+file(COPY_FILE "${tree}/${entry}" "${stage}/usr/${entry}")
 set(icon "share/icons/hicolor/scalable/apps/${CPACK_VELMIO_APP_ID}.svg")
 file(CREATE_LINK "/opt/velmio/${icon}" "${stage}/usr/${icon}" SYMBOLIC)

@@ -1,8 +1,8 @@
 # Install layout and packages. `cmake --install` lays out one relocatable tree:
 #   bin/velmio (finds its libraries through RUNPATH $ORIGIN/../lib), lib/libApp.so,
-#   share/applications/velmio.desktop, share/icons/hicolor/..., share/velmio/bundle.
+#   share/applications/<app id>.desktop, share/icons/hicolor/..., share/velmio/bundle.
 # The archive ships that tree as its one top folder velmio/; the .deb puts it under /opt/velmio
-# and adds /usr/share/applications/velmio.desktop and /usr/bin/velmio.
+# and adds /usr/share/applications/<app id>.desktop and /usr/bin/velmio.
 # Qt and the system libraries are not shipped: the .deb depends on Debian's packages of them.
 
 set(VELMIO_VERSION_TEXT "${PROJECT_VERSION}+${VELMIO_BUILD_NUMBER}")
