@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     // "--version" answers without a window or a display: the updater's installer runs it
@@ -46,10 +47,10 @@ int main(int argc, char* argv[]) {
     }
 
     // Benchmarks ask for "--bench-first-paint=<object name>" to time start-up, and for
-    // "--bench-click=<object name>" to play one choice of the user on the way.
+    // "--bench-click=<object name>" (repeatable) to play the user's choices on the way.
     // "--open=<location>" (e.g. "/rooms/1") opens a place once the user reaches the home shell.
     std::unique_ptr<velmio::host::FirstPaintProbe> probe;
-    std::unique_ptr<velmio::host::BenchClicker> clicker;
+    std::vector<std::unique_ptr<velmio::host::BenchClicker>> clickers;
     QString startLocation;
     const QString benchFlag = QStringLiteral("--bench-first-paint=");
     const QString clickFlag = QStringLiteral("--bench-click=");
@@ -63,13 +64,14 @@ int main(int argc, char* argv[]) {
         if (argument.startsWith(benchFlag))
             probe = std::make_unique<velmio::host::FirstPaintProbe>(argument.mid(benchFlag.size()));
         if (argument.startsWith(clickFlag))
-            clicker = std::make_unique<velmio::host::BenchClicker>(argument.mid(clickFlag.size()));
+            clickers.push_back(
+                std::make_unique<velmio::host::BenchClicker>(argument.mid(clickFlag.size())));
     }
 
     // A second start of the program shows the running one's window instead. Benchmarks
     // start their own copies and keep them apart.
     std::unique_ptr<velmio::host::InstanceActivation> activation;
-    if (!probe && !clicker) {
+    if (!probe && clickers.empty()) {
         const QString name = velmio::host::InstanceActivation::defaultName(config.applicationId);
         if (velmio::host::InstanceActivation::activateRunning(name))
             return 0;

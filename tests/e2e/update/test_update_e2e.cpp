@@ -42,10 +42,6 @@ class TestUpdateE2e : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        // A restored session opens on the tenant choice, and the program plays one click only
-        // (--bench-click): it cannot both pick the tenant and press the update button yet.
-        QSKIP("needs a way to open /version in the real program past the tenant choice; "
-              "test_update_install_e2e covers the install and relaunch in-process");
         QVERIFY2(keyring.start(), qPrintable(keyring.error()));
         QVERIFY2(bundle.prepare(), qPrintable(bundle.error()));
         // The program talks to the address its build names: the local server's fixed port.
@@ -83,8 +79,10 @@ private Q_SLOTS:
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.setWorkingDirectory(bundle.path(QString()));
-        // The version page, and the user's press on the update button once it is shown.
+        // A restored session opens on the tenant choice: the user picks the tenant, the
+        // program opens the version page, and the user presses the update button.
         program.start(bundle.program(), {QStringLiteral("--open=/version"),
+                                         QStringLiteral("--bench-click=tenantTile-velmio"),
                                          QStringLiteral("--bench-click=updateNowButton")});
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
         const bool ended = program.waitForFinished(180000);
