@@ -3,6 +3,7 @@ option(VELMIO_WERROR "Treat compiler warnings as errors" OFF)
 option(VELMIO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(VELMIO_BUILD_TESTS "Build the tests" ON)
 option(VELMIO_BUILD_BENCH "Build the benchmarks" ON)
+option(VELMIO_BUILD_E2E "Build the end-to-end tests (tests/e2e)" ON)
 
 add_library(velmio_warnings INTERFACE)
 target_compile_options(velmio_warnings INTERFACE
