@@ -15,7 +15,9 @@ target_compile_definitions(velmio_warnings INTERFACE
     QT_NO_URL_CAST_FROM_STRING QT_NO_KEYWORDS)
 
 if(VELMIO_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # UBSan stays recoverable so its suppressions (code outside the project) apply; the test
+    # preset's halt_on_error=1 makes every other report fatal.
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
