@@ -3,6 +3,7 @@ option(VELMIO_WERROR "Treat compiler warnings as errors" OFF)
 option(VELMIO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(VELMIO_BUILD_TESTS "Build the tests" ON)
 option(VELMIO_BUILD_BENCH "Build the benchmarks" ON)
+option(VELMIO_BUILD_E2E "Build the end-to-end tests (tests/e2e)" ON)
 
 add_library(velmio_warnings INTERFACE)
 target_compile_options(velmio_warnings INTERFACE
@@ -14,7 +15,9 @@ target_compile_definitions(velmio_warnings INTERFACE
     QT_NO_URL_CAST_FROM_STRING QT_NO_KEYWORDS)
 
 if(VELMIO_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # UBSan stays recoverable so its suppressions (code outside the project) apply; the test
+    # preset's halt_on_error=1 makes every other report fatal.
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
