@@ -10,18 +10,10 @@ set(VELMIO_IDP_BASE_URL "https://id.velmio.example" CACHE STRING "Identity provi
 set(VELMIO_OAUTH_CLIENT_ID "" CACHE STRING "OAuth client id")
 set(VELMIO_APP_ID "app.velmio.desktop" CACHE STRING "Application identifier (reverse domain)")
 set(VELMIO_TENANT_DOMAIN_SUFFIX "velmio.example" CACHE STRING "Tenant domain suffix")
-set(VELMIO_UPDATE_TEAM_ID "" CACHE STRING "Developer team id that updates must be signed by")
 # Base64 of the raw 32-byte Ed25519 public key that update archives must be signed with.
 # The default verifies nothing, so a build without a real key refuses every archive.
 set(VELMIO_UPDATE_PUBLIC_KEY "unset" CACHE STRING "Ed25519 public key of update archives (base64)")
 set(VELMIO_BUILD_NUMBER "1" CACHE STRING "Build number")
-# Empty: the project's version. Set to build "another version" (update tests, packaging).
-set(VELMIO_VERSION "" CACHE STRING "Version text of this build (default: the project version)")
-if(VELMIO_VERSION STREQUAL "")
-    set(VELMIO_VERSION_TEXT "${PROJECT_VERSION}")
-else()
-    set(VELMIO_VERSION_TEXT "${VELMIO_VERSION}")
-endif()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_config.h.in
     ${CMAKE_BINARY_DIR}/generated/velmio/build_config.h @ONLY)

@@ -33,7 +33,6 @@ AppConfig AppConfig::fromBuild() {
     config.oauthClientId = QString::fromUtf8(build::oauthClientId);
     config.applicationId = QString::fromUtf8(build::applicationId);
     config.tenantDomainSuffix = QString::fromUtf8(build::tenantDomainSuffix);
-    config.updateTeamId = QString::fromUtf8(build::updateTeamId);
     config.updatePublicKey = QString::fromUtf8(build::updatePublicKey);
     config.version = QString::fromUtf8(build::version);
     config.buildNumber = QString::fromUtf8(build::buildNumber);

@@ -18,7 +18,6 @@ struct AppConfig {
     QString oauthClientId;
     QString applicationId;
     QString tenantDomainSuffix;
-    QString updateTeamId;
     // Base64 of the Ed25519 public key that signs update archives.
     QString updatePublicKey;
     QString version;
