@@ -1,7 +1,7 @@
 #include "services/update/installer_script.h"
 
-#include "services/update/install_location.h"
 #include "core/shell_quote.h"
+#include "services/update/install_location.h"
 
 namespace velmio {
 

@@ -1,7 +1,7 @@
 // The shell quoting of the update scripts (checked by a real sh reading the words back)
 // and the rules for the installed folder and for administrator rights.
-#include "services/update/install_location.h"
 #include "core/shell_quote.h"
+#include "services/update/install_location.h"
 
 #include <QDir>
 #include <QFile>
