@@ -12,6 +12,7 @@
 #include "providers/auth_state_notifier.h"
 #include "providers/host_channels.h"
 #include "providers/session_providers.h"
+#include "room_records.h"
 #include "scripted_http_server.h"
 #include "services/notifications/desktop_notifier.h"
 #include "services/notifications/message_notifier.h"
@@ -27,18 +28,10 @@
 #include <QTest>
 
 using namespace velmio;
+using namespace velmio::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-Room room(qint64 id, const QString& type, const QString& name, std::optional<QString> level) {
-    Room r;
-    r.id = id;
-    r.type = type;
-    r.name = name;
-    r.notifyLevel = std::move(level);
-    return r;
-}
 
 AppUser me(bool doNotDisturb = false) {
     AppUser user;
@@ -125,12 +118,12 @@ private Q_SLOTS:
             return std::make_unique<HostChannels>(c.config(), messenger);
         });
         m_container->overrideWith(roomsProvider, [](Ref) -> QCoro::Task<QList<Room>> {
-            co_return QList<Room>{room(12, "group", "Dev", "all"),
-                                  room(14, "group", "Muted", "none"),
-                                  room(15, "group", "Ops", "mention")};
+            co_return QList<Room>{roomWithLevel(12, "group", "Dev", "all"),
+                                  roomWithLevel(14, "group", "Muted", "none"),
+                                  roomWithLevel(15, "group", "Ops", "mention")};
         });
         m_container->overrideWith(dmListProvider, [](Ref) -> QCoro::Task<QList<Room>> {
-            co_return QList<Room>{room(13, "direct", "bob", std::nullopt)};
+            co_return QList<Room>{roomWithLevel(13, "direct", "bob", std::nullopt)};
         });
         m_container->read(authStateProvider).setLoggedIn(me(), {});
     }

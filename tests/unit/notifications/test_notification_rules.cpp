@@ -1,5 +1,6 @@
 // Which messages raise a desktop notification and what it says, where a push tap leads,
 // and the one administrator statement the host accepts.
+#include "room_records.h"
 #include "services/notifications/desktop_notification_rules.h"
 #include "services/notifications/push_service.h"
 #include "services/platform/admin_installer_statement.h"
@@ -9,26 +10,19 @@
 #include <QTest>
 
 using namespace velmio;
+using namespace velmio::test;
 
 namespace {
 
 constexpr qint64 me = 7;
 
-Room room(qint64 id, const QString& type, const QString& name, std::optional<QString> level) {
-    Room r;
-    r.id = id;
-    r.type = type;
-    r.name = name;
-    r.notifyLevel = std::move(level);
-    return r;
-}
-
 // Room 12 "Dev" (all), 13 a DM, 14 muted, 15 mention-only; 99 is in no list.
 DesktopNotificationContext context(bool dnd = false) {
     DesktopNotificationContext c;
     c.me = me;
-    c.rooms = {room(12, "group", "Dev", std::nullopt), room(13, "direct", "bob", "all"),
-               room(14, "group", "Muted", "none"), room(15, "group", "Ops", "mention")};
+    c.rooms = {
+        roomWithLevel(12, "group", "Dev", std::nullopt), roomWithLevel(13, "direct", "bob", "all"),
+        roomWithLevel(14, "group", "Muted", "none"), roomWithLevel(15, "group", "Ops", "mention")};
     c.doNotDisturb = dnd;
     return c;
 }

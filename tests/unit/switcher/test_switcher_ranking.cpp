@@ -1,24 +1,17 @@
 // The quick switcher's matching and order: which names a query finds, how well, and that
 // rooms with unread messages come first.
+#include "room_records.h"
 #include "screens/switcher/switcher_ranking.h"
 
 #include <QTest>
 
 using namespace velmio;
+using namespace velmio::test;
 using namespace velmio::switcher;
 
 Q_DECLARE_METATYPE(std::optional<velmio::switcher::MatchTier>)
 
 namespace {
-
-Room room(qint64 id, const QString& name, qint64 unread = 0) {
-    Room r;
-    r.id = id;
-    r.type = QStringLiteral("group");
-    r.name = name;
-    r.unreadCount = unread;
-    return r;
-}
 
 QList<qint64> idsOf(const QList<Room>& rooms) {
     QList<qint64> ids;
@@ -97,14 +90,15 @@ private Q_SLOTS:
     void order() {
         QFETCH(QString, query);
         QFETCH(QList<qint64>, ids);
-        const QList<Room> rooms{room(1, "design"),     room(2, "dev", 3), room(3, "devops"),
-                                room(4, "a-d-e-v", 1), room(5, "random"), room(6, "開発", 2)};
+        const QList<Room> rooms{groupRoom(1, "design"), groupRoom(2, "dev", 3),
+                                groupRoom(3, "devops"), groupRoom(4, "a-d-e-v", 1),
+                                groupRoom(5, "random"), groupRoom(6, "開発", 2)};
         QCOMPARE(idsOf(rankRooms(rooms, query)), ids);
     }
 
     void readMatchesRankedByTier() {
-        const QList<Room> rooms{room(1, "xdevx"), room(2, "dxexv"), room(3, "devops"),
-                                room(4, "dev")};
+        const QList<Room> rooms{groupRoom(1, "xdevx"), groupRoom(2, "dxexv"),
+                                groupRoom(3, "devops"), groupRoom(4, "dev")};
         QCOMPARE(idsOf(rankRooms(rooms, "dev")), (QList<qint64>{4, 3, 1, 2}));
     }
 };

@@ -1,5 +1,6 @@
 // The quick switcher dialog from the keyboard: typing narrows and ranks, the arrows move the
 // choice, Enter opens it and Escape closes without opening anything.
+#include "room_records.h"
 #include "screens/switcher/quick_switcher.h"
 
 #include <QLineEdit>
@@ -7,20 +8,13 @@
 #include <QTest>
 
 using namespace velmio;
+using namespace velmio::test;
 
 namespace {
 
-Room room(qint64 id, const QString& name, qint64 unread = 0) {
-    Room r;
-    r.id = id;
-    r.type = QStringLiteral("group");
-    r.name = name;
-    r.unreadCount = unread;
-    return r;
-}
-
 QList<Room> rooms() {
-    return {room(1, "general"), room(2, "開発チーム", 3), room(3, "random"), room(4, "genba", 1)};
+    return {groupRoom(1, "general"), groupRoom(2, "開発チーム", 3), groupRoom(3, "random"),
+            groupRoom(4, "genba", 1)};
 }
 
 } // namespace
