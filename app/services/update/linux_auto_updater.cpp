@@ -153,7 +153,7 @@ QCoro::Task<> relaunchAndEnd(LinuxAutoUpdater::Options options, Paths paths) {
     const RelauncherScript relauncher{paths.relauncherLog, options.installedFolder, options.pid};
     writeFile(paths.relauncher, relauncher.text().toUtf8(), true);
     if (QProcess::startDetached(QStringLiteral("/bin/sh"), {paths.relauncher}))
-        log(QStringLiteral("relauncher spawned, will start after pid %1 dies").arg(options.pid));
+        log(QStringLiteral("relauncher spawned, will open after pid %1 dies").arg(options.pid));
     else
         log(QStringLiteral("relauncher spawn failed: could not start /bin/sh (continuing anyway)"));
     co_await QCoro::sleepFor(options.endDelay);
