@@ -57,10 +57,14 @@ bool FaultSwitch::apply(const QString& command) {
     } else if (words.at(0) == QStringLiteral("realtime") &&
                (words.at(1) == QStringLiteral("down") || words.at(1) == QStringLiteral("up"))) {
         const bool down = words.at(1) == QStringLiteral("down");
+        if (!down)
+            m_realtimeMuted = false;
         if (down != m_realtimeDown) {
             m_realtimeDown = down;
             Q_EMIT realtimeDownChanged(down);
         }
+    } else if (words.at(0) == QStringLiteral("realtime") && words.at(1) == QStringLiteral("mute")) {
+        m_realtimeMuted = true;
     } else {
         return false;
     }

@@ -12,6 +12,8 @@ namespace velmio::devserver {
 //   http-fail STATUS   every request is answered STATUS (0 ends it)
 //   http-delay MS      every answer goes out MS milliseconds late (0 ends it)
 //   realtime down|up   drop every WebSocket and refuse new ones, or take them again
+//   realtime mute      keep every WebSocket but send nothing on it (what a client that slept
+//                      missed); "realtime up" ends it
 // Each accepted command is acknowledged on stdout with "fault ok: " and the command.
 class FaultSwitch : public QObject {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
     int failStatus() const { return m_failStatus; }
     int answerDelayMs() const { return m_answerDelayMs; }
     bool realtimeDown() const { return m_realtimeDown; }
+    bool realtimeMuted() const { return m_realtimeMuted; }
 
 Q_SIGNALS:
     void realtimeDownChanged(bool down);
@@ -39,6 +42,7 @@ private:
     int m_failStatus = 0;
     int m_answerDelayMs = 0;
     bool m_realtimeDown = false;
+    bool m_realtimeMuted = false;
 };
 
 } // namespace velmio::devserver

@@ -342,6 +342,8 @@ void PusherServer::sendClientEventAs(const QString& userId, const QString& chann
 
 int PusherServer::broadcast(const QString& channel, const QString& event, const QString& dataText,
                             const QString& exceptSocketId, const QJsonObject& extra) {
+    if (FaultSwitch::instance().realtimeMuted())
+        return 0;
     int receivers = 0;
     for (const QString& socketId : m_registry.subscribers(channel)) {
         if (socketId == exceptSocketId)

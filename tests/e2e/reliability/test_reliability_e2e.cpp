@@ -17,6 +17,8 @@
 #include "services/realtime/realtime_service.h"
 #include "wait.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QJsonArray>
 #include <QSet>
 #include <QSignalSpy>
@@ -120,6 +122,8 @@ private Q_SLOTS:
     void initTestCase() {
         m_bus = std::make_unique<test::KeyringFixture>(test::KeyringFixture::Mode::EmptyBus);
         QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
+        // The private bus stands in for the system bus too, where the test plays logind.
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_bus->busAddress().toUtf8());
         test::DevServerFixture::Options options;
         options.realtime = true;
         options.extraArguments = {QStringLiteral("--fault-control")};
@@ -251,6 +255,32 @@ private Q_SLOTS:
         m_container->read(apiClientProvider).setTimeouts({});
         const qint64 posted = bobPosts(QStringLiteral("間に合った"));
         QVERIFY(test::waitUntil([&] { return model->contains(posted); }, bound));
+    }
+
+    // A machine that slept: its socket looked open all along, but what was sent meanwhile
+    // never came. Waking from sleep reads the open room anew.
+    void wakeCatchesUp() {
+        auto model = openRoom();
+        QVERIFY(model);
+        QVERIFY(fault(QStringLiteral("realtime mute")));
+        const qint64 missed = bobPosts(QStringLiteral("眠っている間"));
+        QVERIFY(missed);
+        QVERIFY(!model->contains(missed));
+        QVERIFY(fault(QStringLiteral("realtime up")));
+        QVERIFY(live().realtime()->isConnected()); // no reconnection to catch up on
+
+        QDBusConnection logind =
+            QDBusConnection::connectToBus(m_bus->busAddress(), QStringLiteral("logind"));
+        QVERIFY(logind.registerService(QStringLiteral("org.freedesktop.login1")));
+        QDBusMessage woke = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
+        woke << false;
+        QVERIFY(logind.send(woke));
+        QVERIFY(test::waitUntil([&] { return model->contains(missed); }, bound));
+        QCOMPARE(model->messages().last().id, missed);
+        logind.unregisterService(QStringLiteral("org.freedesktop.login1"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("logind"));
     }
 
     // The server stops and starts again on the same addresses with the database it kept: the
