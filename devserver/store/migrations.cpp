@@ -40,6 +40,25 @@ QStringList accountsAndRooms() {
     };
 }
 
+// Keep the search index in step with the messages' bodies.
+QStringList messageSearchTriggers() {
+    return {
+        QStringLiteral(
+            "CREATE TRIGGER messages_fts_insert AFTER INSERT ON messages BEGIN"
+            " INSERT INTO messages_fts(rowid, body) VALUES (new.id, coalesce(new.body,''));"
+            " END"),
+        QStringLiteral(
+            "CREATE TRIGGER messages_fts_delete AFTER DELETE ON messages BEGIN"
+            " INSERT INTO messages_fts(messages_fts, rowid, body) VALUES ('delete', old.id,"
+            " coalesce(old.body,'')); END"),
+        QStringLiteral(
+            "CREATE TRIGGER messages_fts_update AFTER UPDATE OF body ON messages BEGIN"
+            " INSERT INTO messages_fts(messages_fts, rowid, body) VALUES ('delete', old.id,"
+            " coalesce(old.body,'')); INSERT INTO messages_fts(rowid, body) VALUES"
+            " (new.id, coalesce(new.body,'')); END"),
+    };
+}
+
 QStringList messagesAndContent() {
     return {
         QStringLiteral(
@@ -89,19 +108,6 @@ QStringList messagesAndContent() {
         // Trigram tokens find Japanese text, which has no spaces between words.
         QStringLiteral("CREATE VIRTUAL TABLE messages_fts USING fts5(body, content='messages',"
                        " content_rowid='id', tokenize='trigram')"),
-        QStringLiteral(
-            "CREATE TRIGGER messages_fts_insert AFTER INSERT ON messages BEGIN"
-            " INSERT INTO messages_fts(rowid, body) VALUES (new.id, coalesce(new.body,''));"
-            " END"),
-        QStringLiteral(
-            "CREATE TRIGGER messages_fts_delete AFTER DELETE ON messages BEGIN"
-            " INSERT INTO messages_fts(messages_fts, rowid, body) VALUES ('delete', old.id,"
-            " coalesce(old.body,'')); END"),
-        QStringLiteral(
-            "CREATE TRIGGER messages_fts_update AFTER UPDATE OF body ON messages BEGIN"
-            " INSERT INTO messages_fts(messages_fts, rowid, body) VALUES ('delete', old.id,"
-            " coalesce(old.body,'')); INSERT INTO messages_fts(rowid, body) VALUES"
-            " (new.id, coalesce(new.body,'')); END"),
     };
 }
 
@@ -158,6 +164,31 @@ QStringList roomIdsNeverReused() {
     };
 }
 
+// Message ids are never handed out twice either: after the newest message was deleted, a
+// client merging by id would take the next message for the deleted one. The rebuilt table
+// keeps every row and id (the search index is keyed by them) and gets its index and the
+// search triggers back, which dropping the old table removed.
+QStringList messageIdsNeverReused() {
+    return QStringList{
+               QStringLiteral(
+                   "CREATE TABLE messages_next (id INTEGER PRIMARY KEY AUTOINCREMENT, room_id"
+                   " INTEGER NOT NULL REFERENCES rooms(id) ON DELETE CASCADE, user_id INTEGER NOT"
+                   " NULL REFERENCES users(id), type TEXT NOT NULL DEFAULT 'normal', body TEXT,"
+                   " quoted_message_id INTEGER REFERENCES messages(id) ON DELETE SET NULL,"
+                   " edited_at TEXT, pinned_at TEXT, pinned_by INTEGER REFERENCES users(id),"
+                   " created_at TEXT NOT NULL, updated_at TEXT NOT NULL)"),
+               QStringLiteral(
+                   "INSERT INTO messages_next (id, room_id, user_id, type, body,"
+                   " quoted_message_id, edited_at, pinned_at, pinned_by, created_at, updated_at)"
+                   " SELECT id, room_id, user_id, type, body, quoted_message_id, edited_at,"
+                   " pinned_at, pinned_by, created_at, updated_at FROM messages"),
+               QStringLiteral("DROP TABLE messages"),
+               QStringLiteral("ALTER TABLE messages_next RENAME TO messages"),
+               QStringLiteral("CREATE INDEX messages_room ON messages(room_id, id)"),
+           } +
+           messageSearchTriggers();
+}
+
 // Foreign keys cannot be switched inside a transaction, and a rebuilt table must not take
 // its dependants' rows with it; each step checks the keys itself before it commits.
 class ForeignKeysOff {
@@ -198,12 +229,14 @@ void runStep(Sql& sql, const Migration& step) {
 
 const std::vector<Migration>& migrations() {
     static const std::vector<Migration> steps = {
-        {1, accountsAndRooms() + messagesAndContent() + settingsAndCredentials()},
+        {1, accountsAndRooms() + messagesAndContent() + messageSearchTriggers() +
+                settingsAndCredentials()},
         {2, pictures()},
         {3,
          {QStringLiteral("CREATE TABLE server_secrets (name TEXT PRIMARY KEY,"
                          " value TEXT NOT NULL)")}},
         {4, roomIdsNeverReused()},
+        {5, messageIdsNeverReused()},
     };
     return steps;
 }

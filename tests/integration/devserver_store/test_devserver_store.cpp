@@ -20,7 +20,16 @@ RoomRecord group(qint64 tenantId, const QString& name) {
     return room;
 }
 
-// A database as the server before never-reused room ids left it: the steps up to 3, a tenant,
+MessageRecord message(qint64 roomId, const QString& body) {
+    MessageRecord m;
+    m.roomId = roomId;
+    m.userId = 1;
+    m.body = body;
+    m.createdAt = m.updatedAt = QStringLiteral("2026-01-01T00:00:00Z");
+    return m;
+}
+
+// A database as the server before never-reused ids left it: the steps up to 3, a tenant,
 // a user and two rooms, the second with a member and a message.
 void writeVersion3(const QString& path) {
     const QString name = QStringLiteral("old-server");
@@ -43,7 +52,7 @@ void writeVersion3(const QString& path) {
             QStringLiteral("INSERT INTO room_members (room_id, user_id, joined_at) VALUES"
                            " (2, 1, 'x')"),
             QStringLiteral("INSERT INTO messages (room_id, user_id, body, created_at,"
-                           " updated_at) VALUES (2, 1, 'hi', 'x', 'x')"),
+                           " updated_at) VALUES (2, 1, 'hello', 'x', 'x')"),
         });
         db.close();
     }
@@ -70,10 +79,19 @@ private Q_SLOTS:
         const qint64 third = stores.rooms.create(group(1, QStringLiteral("c")), {});
         QVERIFY(second > first);
         QVERIFY(third > second);
+
+        // Nor the newest message's id to the next message.
+        const qint64 room = third;
+        const qint64 kept = stores.messages.insert(message(room, QStringLiteral("kept")));
+        const qint64 deleted = stores.messages.insert(message(room, QStringLiteral("deleted")));
+        stores.messages.remove(deleted);
+        const qint64 next = stores.messages.insert(message(room, QStringLiteral("next")));
+        QVERIFY(deleted > kept);
+        QVERIFY(next > deleted);
     }
 
     // An older database file is brought up to date with its rooms, their members and
-    // messages kept, keys enforced again, and the deleted newest id not reused.
+    // messages kept, keys enforced again, and deleted newest ids not reused.
     void olderDatabaseKeepsItsRooms() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -91,6 +109,13 @@ private Q_SLOTS:
         QCOMPARE(stores.rooms.byId(2)->name, QStringLiteral("two"));
         QCOMPARE(stores.rooms.members(2).size(), qsizetype(1));
         QCOMPARE(stores.rooms.lastMessageId(2), qint64(1));
+        // The rebuilt messages table kept its search index and triggers.
+        QCOMPARE(stores.messages.search(1, 1, QStringLiteral("hello"), 10).size(), qsizetype(1));
+        const qint64 added = stores.messages.insert(message(2, QStringLiteral("added")));
+        QCOMPARE(stores.messages.search(1, 1, QStringLiteral("added"), 10).size(), qsizetype(1));
+        stores.messages.remove(added);
+        QVERIFY(stores.messages.search(1, 1, QStringLiteral("added"), 10).isEmpty());
+        QCOMPARE(stores.messages.insert(message(2, QStringLiteral("again"))), added + 1);
 
         stores.rooms.remove(2); // cascades as before the rebuild
         QCOMPARE(sql.scalar(QStringLiteral("SELECT count(*) FROM room_members")).toInt(), 0);
