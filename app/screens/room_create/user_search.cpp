@@ -44,6 +44,8 @@ QCoro::Task<> UserSearch::run(QString query) {
     } catch (...) {
         co_return; // the previous results stay
     }
+    // A user whose id could not be read cannot be invited or written to.
+    users.removeIf([](const TenantUser& user) { return user.id <= 0; });
     if (self)
         Q_EMIT resultsArrived(users);
 }

@@ -16,7 +16,7 @@ class ProviderContainer;
 // The tenant's user search behind a text field: each change restarts a one-shot timer and
 // the search runs when it fires, with the text as typed. A failed search is silent (the
 // last results stay); an answer that comes after the owner has gone is dropped. Answers
-// are taken in the order they arrive.
+// are taken in the order they arrive. Users without a readable id are left out.
 class UserSearch : public QObject {
     Q_OBJECT
 public:

@@ -185,12 +185,14 @@ private Q_SLOTS:
 
     void memberSearchWaitsForTypingPause() {
         const qsizetype before = requests();
-        m_server.enqueue(users({user(1, "Aoi"), user(2, "Ben")}));
+        // A user whose id cannot be read is not offered.
+        m_server.enqueue(users({user(1, "Aoi"), user(0, "Nobody"), user(2, "Ben")}));
         m_server.enqueue(users({user(2, "Ben")}));
         RoomCreateScreen screen(*m_container, m_router.get());
         screen.show();
         // The opening search: the empty query, without include_self.
         QVERIFY(test::waitUntil([&] { return screen.candidates().size() == 2; }));
+        QCOMPARE(screen.candidates().at(1).id, qint64(2));
         QCOMPARE(requests(), before + 1);
         const auto first = m_server.last();
         QCOMPARE(first.path, QStringLiteral("/api/mobile/acme/tenant-users/search"));
