@@ -1,6 +1,7 @@
 #include "widgets/tenant_logo.h"
 
 #include "services/media/image_loader.h"
+#include "theme/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,7 +14,8 @@ constexpr qreal cornerRadius = 8;
 
 TenantLogo::TenantLogo(const QString& logoUrl, int size, QWidget* parent)
     : QLabel(parent)
-    , m_size(size) {
+    , m_size(size)
+    , m_placeholder(appTheme().logoBackground) {
     setObjectName(QStringLiteral("tenantLogo"));
     setFixedSize(size, size);
     setAlignment(Qt::AlignCenter);

@@ -24,7 +24,7 @@ private:
 
     int m_size;
     QUrl m_url;
-    QColor m_placeholder{0xFFEEF1F2};
+    QColor m_placeholder;
     bool m_picture = false;
 };
 

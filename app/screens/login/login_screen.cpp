@@ -60,7 +60,8 @@ LoginScreen::LoginScreen(ProviderContainer& container, QWidget* parent)
     auto* logo = new QLabel(QStringLiteral("ヴェルミオ"), card);
     logo->setObjectName(QStringLiteral("logo"));
     logo->setAlignment(Qt::AlignCenter);
-    logo->setStyleSheet(QStringLiteral("font-size: 30px; font-weight: 800; color: #3A4649;"));
+    logo->setStyleSheet(QStringLiteral("font-size: 30px; font-weight: 800; color: %1;")
+                            .arg(appTheme().primary.name()));
     auto* tagline = new QLabel(QStringLiteral("チームの会話を、ひとつの場所に。"), card);
     tagline->setAlignment(Qt::AlignCenter);
     tagline->setProperty("role", QStringLiteral("muted"));
