@@ -17,6 +17,19 @@ MethodResult failure(int number, const QString& message) {
     return MethodResult::error(QStringLiteral("AS_ERROR_") + QString::number(number), message);
 }
 
+// What runs as root: a copy of the script in a folder only root can write, and only when
+// the copy still has the digest the updater gave (the path and digest are its arguments,
+// never part of this text).
+const QString pinnedRun = QStringLiteral(R"sh(set -eu
+copy=$(mktemp -d)
+trap 'rm -rf "$copy"' EXIT
+cp -- "$1" "$copy/installer.sh"
+if [ "$(sha256sum < "$copy/installer.sh" | cut -d ' ' -f 1)" != "$2" ]; then
+  echo "the installer script changed after it was written" >&2
+  exit 70
+fi
+/bin/sh "$copy/installer.sh")sh");
+
 // The last line the installer wrote to its error output says best what went wrong.
 QString lastLine(const QByteArray& output) {
     const QStringList lines =
@@ -37,8 +50,8 @@ void AdminCommandRunner::run(const QVariant& script, MethodReply reply) {
                                   script));
         return;
     }
-    const auto path = AdminInstallerStatement::parse(text);
-    if (!path) {
+    const auto request = AdminInstallerStatement::parse(text);
+    if (!request) {
         log(QStringLiteral("refusing an administrator statement of an unknown form"));
         reply(MethodResult::error(QStringLiteral("AS_INIT_FAILED"),
                                   QStringLiteral("NSAppleScript init failed")));
@@ -47,7 +60,9 @@ void AdminCommandRunner::run(const QVariant& script, MethodReply reply) {
     // Waits without blocking the window: the process reports its end through the loop.
     auto* process = new QProcess(this);
     process->setProgram(m_pkexec);
-    process->setArguments({AdminInstallerStatement::shell(), *path});
+    process->setArguments({AdminInstallerStatement::shell(), QStringLiteral("-c"), pinnedRun,
+                           QStringLiteral("velmio-installer"), request->scriptPath,
+                           request->sha256});
     connect(process, &QProcess::errorOccurred, this, [process, reply](QProcess::ProcessError e) {
         if (e != QProcess::FailedToStart)
             return;

@@ -8,8 +8,9 @@
 namespace velmio::host {
 
 // Runs the updater's installer statement with administrator rights through pkexec, which
-// asks the user for the password. Only the one statement form the updater builds is run;
-// the script path goes to pkexec as one argument, never through a shell of ours.
+// asks the user for the password. Only the one statement form the updater builds is run:
+// a fixed root-side step copies the script out of the user's reach, checks its digest and
+// runs the copy; the script's path and digest reach it as arguments, never as shell text.
 class AdminCommandRunner : public QObject {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "core/shell_quote.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 
 namespace velmio {
@@ -18,19 +19,39 @@ bool isPlainAbsolutePath(const QString& path) {
     return true;
 }
 
-} // namespace
-
-QString AdminInstallerStatement::build(const QString& scriptPath) {
-    return shell() + QLatin1Char(' ') + shellQuote(scriptPath);
+bool isSha256Hex(const QString& digest) {
+    if (digest.size() != 64)
+        return false;
+    for (const QChar c : digest) {
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
+            !(c >= QLatin1Char('a') && c <= QLatin1Char('f')))
+            return false;
+    }
+    return true;
 }
 
-std::optional<QString> AdminInstallerStatement::parse(const QString& statement) {
+QString statementFor(const QString& path, const QString& digest) {
+    return AdminInstallerStatement::shell() + QLatin1Char(' ') + shellQuote(path) +
+           QLatin1Char(' ') + digest;
+}
+
+} // namespace
+
+QString AdminInstallerStatement::build(const QString& scriptPath, const QByteArray& scriptContent) {
+    const QByteArray digest = QCryptographicHash::hash(scriptContent, QCryptographicHash::Sha256);
+    return statementFor(scriptPath, QString::fromLatin1(digest.toHex()));
+}
+
+std::optional<AdminInstallerStatement::Request>
+AdminInstallerStatement::parse(const QString& statement) {
     const QString prefix = shell() + QLatin1Char(' ');
-    if (!statement.startsWith(prefix))
+    const qsizetype lastBlank = statement.lastIndexOf(QLatin1Char(' '));
+    if (!statement.startsWith(prefix) || lastBlank < prefix.size())
         return std::nullopt;
-    const QString quoted = statement.mid(prefix.size());
+    const QString quoted = statement.mid(prefix.size(), lastBlank - prefix.size());
+    const QString digest = statement.mid(lastBlank + 1);
     if (quoted.size() < 2 || !quoted.startsWith(QLatin1Char('\'')) ||
-        !quoted.endsWith(QLatin1Char('\'')))
+        !quoted.endsWith(QLatin1Char('\'')) || !isSha256Hex(digest))
         return std::nullopt;
     // Inside the outer quotes the only allowed quote is the escaped form '\''.
     const QString inner = quoted.mid(1, quoted.size() - 2);
@@ -46,9 +67,9 @@ std::optional<QString> AdminInstallerStatement::parse(const QString& statement) 
         path += QLatin1Char('\'');
         i += escaped.size();
     }
-    if (!isPlainAbsolutePath(path) || build(path) != statement)
+    if (!isPlainAbsolutePath(path) || statementFor(path, digest) != statement)
         return std::nullopt;
-    return path;
+    return Request{path, digest};
 }
 
 } // namespace velmio

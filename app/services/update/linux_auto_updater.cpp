@@ -109,11 +109,13 @@ QCoro::Task<> verifySignature(UpdateDownloader& downloader, const QUrl& url, con
 }
 
 // The host runs it with administrator rights; its answer is the script's output.
-QCoro::Task<QString> runAsAdministrator(const MethodChannel& updater, const Paths& paths) {
+QCoro::Task<QString> runAsAdministrator(const MethodChannel& updater, const Paths& paths,
+                                        QByteArray script) {
     log(QStringLiteral("running installer with administrator rights via the host"));
     try {
         QVariantMap arguments;
-        arguments.insert(QStringLiteral("script"), AdminInstallerStatement::build(paths.installer));
+        arguments.insert(QStringLiteral("script"),
+                         AdminInstallerStatement::build(paths.installer, script));
         auto call = updater.invokeMethod(QStringLiteral("runAdminAppleScript"), arguments);
         const QVariant answer = co_await std::move(call);
         co_return answer.toString();
@@ -185,9 +187,10 @@ QCoro::Task<> run(MethodChannel updater, LinuxAutoUpdater::Options options,
 
     const InstallerScript installer{paths.installerLog, paths.archive,     options.installedFolder,
                                     paths.signature,    options.publicKey, options.tools};
-    writeFile(paths.installer, installer.text().toUtf8(), true);
+    const QByteArray script = installer.text().toUtf8();
+    writeFile(paths.installer, script, true);
     auto install = InstallLocation::needsAdministrator(options.installedFolder, options.writable)
-                       ? runAsAdministrator(updater, paths)
+                       ? runAsAdministrator(updater, paths, script)
                        : runAsUser(paths);
     const QString answer = co_await std::move(install);
     log(QStringLiteral("installer result: ") + answer);

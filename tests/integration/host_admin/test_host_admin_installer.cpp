@@ -1,7 +1,8 @@
 // The updater channel runs the installer statement through pkexec. No polkit agent can run
 // here, so a stand-in pkexec on disk plays its part: it records that it ran and then
 // either runs the command as the real one would after a granted prompt, or exits with
-// pkexec's code for a dismissed prompt (126).
+// pkexec's code for a dismissed prompt (126). The command copies the script and runs the
+// copy only when it has the digest of the statement.
 #include "app_delegate.h"
 #include "channel/channel_messenger.h"
 #include "config/app_config.h"
@@ -25,6 +26,8 @@ bool writeExecutable(const QString& path, const QByteArray& text) {
     return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+const QByteArray failingScript = "echo working\necho 'disk full' >&2\nexit 3\n";
+
 } // namespace
 
 class TestHostAdminInstaller : public QObject {
@@ -42,8 +45,7 @@ private Q_SLOTS:
         QVERIFY(writeExecutable(path("pkexec-grants"), "#!/bin/sh\n" + record + "exec \"$@\"\n"));
         QVERIFY(writeExecutable(path("pkexec-cancels"), "#!/bin/sh\n" + record + "exit 126\n"));
         QVERIFY(writeExecutable(path("it's install.sh"), "echo installed\n"));
-        QVERIFY(
-            writeExecutable(path("failing.sh"), "echo working\necho 'disk full' >&2\nexit 3\n"));
+        QVERIFY(writeExecutable(path("failing.sh"), failingScript));
     }
 
     void runsOnlyTheInstallerStatement_data() {
@@ -53,16 +55,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("pkexecRuns");
 
-        const QString installer = AdminInstallerStatement::build(path("it's install.sh"));
+        const QString installer =
+            AdminInstallerStatement::build(path("it's install.sh"), "echo installed\n");
         QTest::newRow("granted") << "pkexec-grants" << QVariant(installer) << ""
                                  << "installed" << true;
         QTest::newRow("prompt cancelled")
             << "pkexec-cancels" << QVariant(installer) << "AS_ERROR_-128"
             << "User canceled." << true;
         QTest::newRow("installer fails")
-            << "pkexec-grants" << QVariant(AdminInstallerStatement::build(path("failing.sh")))
+            << "pkexec-grants"
+            << QVariant(AdminInstallerStatement::build(path("failing.sh"), failingScript))
             << "AS_ERROR_3"
             << "disk full" << true;
+        // Something swapped the script after the updater wrote it: root runs nothing of it.
+        QTest::newRow("script changed")
+            << "pkexec-grants"
+            << QVariant(AdminInstallerStatement::build(path("it's install.sh"), "echo other\n"))
+            << "AS_ERROR_70"
+            << "the installer script changed after it was written" << true;
         QTest::newRow("empty") << "pkexec-grants" << QVariant(QString()) << "EMPTY_SCRIPT"
                                << "script is empty" << false;
         QTest::newRow("not text") << "pkexec-grants" << QVariant(42) << "EMPTY_SCRIPT"
@@ -108,8 +118,10 @@ private Q_SLOTS:
         if (pkexecRuns) {
             QFile ran(path("ran"));
             QVERIFY(ran.open(QIODevice::ReadOnly));
-            // The script path reaches pkexec as one argument, after the shell.
-            QVERIFY(ran.readAll().startsWith("/bin/sh " + m_dir.path().toUtf8()));
+            // The fixed root-side step, then the script's path and digest as its arguments.
+            const QByteArray line = ran.readAll();
+            QVERIFY2(line.startsWith("/bin/sh -c set -eu"), line.constData());
+            QVERIFY2(line.contains(" velmio-installer " + m_dir.path().toUtf8()), line.constData());
         }
     }
 };

@@ -223,8 +223,10 @@ private Q_SLOTS:
         QVERIFY(error);
         QCOMPARE(error->kind(), UpdateError::Kind::UserCancelled);
         QCOMPARE(error->text(), QStringLiteral("ユーザが キャンセルしました"));
-        QCOMPARE(m_hostScripts, QStringList{AdminInstallerStatement::build(
-                                    cache(QStringLiteral("velmio-installer.sh")))});
+        // The statement pins the script the updater wrote by its digest.
+        const QString script = cache(QStringLiteral("velmio-installer.sh"));
+        QCOMPARE(m_hostScripts,
+                 QStringList{AdminInstallerStatement::build(script, readAll(script))});
         QCOMPARE(m_ends, 0);
     }
 

@@ -34,6 +34,12 @@ QJsonObject messageEvent(const char* messageJson) {
                                        : QJsonValue(QString::fromUtf8(messageJson))}};
 }
 
+// What sha256sum prints for "echo installed\n".
+QString echoInstalledSha256() {
+    return QStringLiteral("99e966666677428551eaa369f4266e33"
+                          "4592025a7e6a54aa87d3933c7f0e3a80");
+}
+
 } // namespace
 
 class TestNotificationRules : public QObject {
@@ -242,23 +248,31 @@ private Q_SLOTS:
 
     void adminStatementRoundTrips() {
         QFETCH(QString, path);
-        const QString statement = AdminInstallerStatement::build(path);
-        QCOMPARE(AdminInstallerStatement::parse(statement), std::optional<QString>(path));
+        const QString statement = AdminInstallerStatement::build(path, "echo installed\n");
+        const auto request = AdminInstallerStatement::parse(statement);
+        QVERIFY(request);
+        QCOMPARE(request->scriptPath, path);
+        QCOMPARE(request->sha256, echoInstalledSha256());
     }
 
     void adminStatementRefusesAnythingElse_data() {
         QTest::addColumn<QString>("statement");
-        QTest::newRow("another program") << "/bin/rm '/tmp/x'";
-        QTest::newRow("unquoted path") << "/bin/sh /tmp/x.sh";
-        QTest::newRow("second command") << "/bin/sh '/tmp/x.sh'; rm -rf /";
-        QTest::newRow("quote broken open") << "/bin/sh '/tmp/x' '/tmp/y'";
-        QTest::newRow("relative path") << "/bin/sh 'x.sh'";
-        QTest::newRow("dot segments") << "/bin/sh '/tmp/../etc/x.sh'";
-        QTest::newRow("line break") << "/bin/sh '/tmp/x\n.sh'";
-        QTest::newRow("shell option") << "/bin/sh -c 'id'";
+        const QString digest = QLatin1Char(' ') + echoInstalledSha256();
+        QTest::newRow("another program") << "/bin/rm '/tmp/x'" + digest;
+        QTest::newRow("unquoted path") << "/bin/sh /tmp/x.sh" + digest;
+        QTest::newRow("second command") << "/bin/sh '/tmp/x.sh'; rm -rf /" + digest;
+        QTest::newRow("quote broken open") << "/bin/sh '/tmp/x' '/tmp/y'" + digest;
+        QTest::newRow("relative path") << "/bin/sh 'x.sh'" + digest;
+        QTest::newRow("dot segments") << "/bin/sh '/tmp/../etc/x.sh'" + digest;
+        QTest::newRow("line break") << "/bin/sh '/tmp/x\n.sh'" + digest;
+        QTest::newRow("shell option") << "/bin/sh -c 'id'" + digest;
         QTest::newRow("AppleScript")
             << "do shell script \"/tmp/x.sh\" with administrator privileges";
-        QTest::newRow("empty quotes") << "/bin/sh ''";
+        QTest::newRow("empty quotes") << "/bin/sh ''" + digest;
+        QTest::newRow("no digest") << "/bin/sh '/tmp/x.sh'";
+        QTest::newRow("short digest") << "/bin/sh '/tmp/x.sh' " + digest.mid(2);
+        QTest::newRow("digest not lowercase hex") << "/bin/sh '/tmp/x.sh'" + digest.toUpper();
+        QTest::newRow("command after the digest") << "/bin/sh '/tmp/x.sh'" + digest + "; id";
     }
 
     void adminStatementRefusesAnythingElse() {
