@@ -4,10 +4,12 @@ option(VELMIO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitiz
 option(VELMIO_BUILD_TESTS "Build the tests" ON)
 option(VELMIO_BUILD_BENCH "Build the benchmarks" ON)
 option(VELMIO_BUILD_E2E "Build the end-to-end tests (tests/e2e)" ON)
+# Sanitized builds run several times slower: their tests get this many times their time limit.
+set(VELMIO_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor applied to every test's time limit")
 
 add_library(velmio_warnings INTERFACE)
 target_compile_options(velmio_warnings INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align
+    -Wall -Wextra -Wpedantic $<IF:$<CXX_COMPILER_ID:Clang>,-Wshadow,-Wshadow=local> -Wnon-virtual-dtor -Wcast-align
     -Woverloaded-virtual -Wno-missing-field-initializers
     $<$<BOOL:${VELMIO_WERROR}>:-Werror>)
 target_compile_definitions(velmio_warnings INTERFACE
@@ -18,6 +20,10 @@ if(VELMIO_SANITIZE)
     # UBSan stays recoverable so its suppressions (code outside the project) apply; the test
     # preset's halt_on_error=1 makes every other report fatal.
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # Clang 14 cannot build coroutine frames with -fsanitize=function.
+        add_compile_options(-fno-sanitize=function)
+    endif()
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -32,6 +38,7 @@ function(velmio_add_qtest)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${VELMIO_TEST_TIMEOUT_SCALE}")
     if(T_X11)
         find_program(VELMIO_XVFB_RUN xvfb-run REQUIRED)
         add_test(NAME ${T_NAME} COMMAND ${VELMIO_XVFB_RUN} -a -s "-screen 0 1280x800x24"

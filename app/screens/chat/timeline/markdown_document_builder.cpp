@@ -138,8 +138,7 @@ std::unique_ptr<QTextDocument> MarkdownDocumentBuilder::build(const QString& mar
 
 MarkdownDocumentBuilder::MarkdownDocumentBuilder(QTextDocument* document,
                                                  const MarkdownStyle& style)
-    : m_document(document)
-    , m_style(style)
+    : m_style(style)
     , m_cursor(document) {
     QTextCharFormat base;
     base.setForeground(style.text);

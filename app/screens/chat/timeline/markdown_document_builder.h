@@ -72,7 +72,6 @@ private:
         int column = -1;
     };
 
-    QTextDocument* m_document;
     MarkdownStyle m_style;
     QTextCursor m_cursor;
     std::vector<QTextCharFormat> m_formats;
