@@ -1,5 +1,6 @@
 # Install layout and packages. `cmake --install` lays out one relocatable tree:
-#   bin/velmio (finds its libraries through RUNPATH $ORIGIN/../lib), lib/libApp.so,
+#   bin/velmio (finds its libraries through RUNPATH $ORIGIN/../lib), lib/libApp.so and the PDF
+#   preview module lib/libAppPdf.so (opened when the first PDF is shown),
 #   share/applications/<app id>.desktop, share/icons/hicolor/..., share/velmio/bundle.
 # The archive ships that tree as its one top folder velmio/; the .deb puts it under /opt/velmio
 # and adds /usr/share/applications/<app id>.desktop and /usr/bin/velmio.
@@ -12,7 +13,10 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set_target_properties(velmio PROPERTIES INSTALL_RPATH "\$ORIGIN/../lib")
 # RUNPATH (not RPATH), so LD_LIBRARY_PATH still wins when someone needs it to.
 target_link_options(velmio PRIVATE "LINKER:--enable-new-dtags")
-install(TARGETS App LIBRARY DESTINATION lib)
+# libAppPdf.so, the PDF preview module, lies beside libApp, which opens it from its own folder.
+install(TARGETS App AppPdf LIBRARY DESTINATION lib)
+# The program ships with the module, so building it builds the module too.
+add_dependencies(velmio AppPdf)
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/velmio.svg
     DESTINATION share/icons/hicolor/scalable/apps RENAME ${VELMIO_APP_ID}.svg)

@@ -122,8 +122,9 @@ private Q_SLOTS:
         QCOMPARE(firebaseCount, 1);
     }
 
-    // What only a later step needs (the update signature check's libcrypto) is loaded when
-    // that step runs, not with the program: the first screen's memory stays small.
+    // What only a later step needs (the update signature check's libcrypto, QtPdf for the PDF
+    // preview) is loaded when that step runs, not with the program: the first screen's memory
+    // and start-up work stay small.
     void programLoadsLaterLibrariesOnlyWhenUsed() {
         QProcess program;
         QByteArray err;
@@ -135,6 +136,8 @@ private Q_SLOTS:
         QVERIFY(program.waitForFinished(5000));
         QVERIFY(mapped.contains("/libApp.so"));
         QVERIFY(!mapped.contains("/libcrypto.so"));
+        QVERIFY(!mapped.contains("/libQt6Pdf"));
+        QVERIFY(!mapped.contains("/libAppPdf.so"));
     }
 
 private:
