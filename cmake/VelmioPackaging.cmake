@@ -1,5 +1,6 @@
 # Install layout and packages. `cmake --install` lays out one relocatable tree:
-#   bin/velmio (finds its libraries through RUNPATH $ORIGIN/../lib), lib/libApp.so,
+#   bin/velmio (finds its libraries through RUNPATH $ORIGIN/../lib), lib/libApp.so and the PDF
+#   preview module lib/libAppPdf.so (opened when the first PDF is shown),
 #   share/applications/<app id>.desktop, share/icons/hicolor/..., share/velmio/bundle.
 # The archive ships that tree as its one top folder velmio/; the .deb puts it under /opt/velmio
 # and adds /usr/share/applications/<app id>.desktop and /usr/bin/velmio.
@@ -12,7 +13,10 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set_target_properties(velmio PROPERTIES INSTALL_RPATH "\$ORIGIN/../lib")
 # RUNPATH (not RPATH), so LD_LIBRARY_PATH still wins when someone needs it to.
 target_link_options(velmio PRIVATE "LINKER:--enable-new-dtags")
-install(TARGETS App LIBRARY DESTINATION lib)
+# libAppPdf.so, the PDF preview module, lies beside libApp, which opens it from its own folder.
+install(TARGETS App AppPdf LIBRARY DESTINATION lib)
+# The program ships with the module, so building it builds the module too.
+add_dependencies(velmio AppPdf)
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/velmio.svg
     DESTINATION share/icons/hicolor/scalable/apps RENAME ${VELMIO_APP_ID}.svg)
@@ -41,11 +45,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}.deb")
 # The libraries the program links (Qt 6, QtKeychain with libsecret, QCoro, cmark-gfm) come from
 # dpkg-shlibdeps; what it cannot see is listed: Qt's SVG plug-ins (icons), the fonts the theme
-# names, the Secret Service client library, openssl and pkexec for the updater, xdg-utils for the
-# browser sign-in.
+# names, the Secret Service client library, libcrypto.so.3 (libssl3: the update signature check
+# opens it when it runs), openssl and pkexec for the updater, xdg-utils for the browser sign-in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6svg6, libsecret-1-0, openssl, pkexec, fonts-noto-cjk, fonts-noto-color-emoji, xdg-utils")
+    "libqt6svg6, libsecret-1-0, libssl3, openssl, pkexec, fonts-noto-cjk, fonts-noto-color-emoji, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CPACK_VELMIO_PACKAGING_DIR}/deb/postinst;${CPACK_VELMIO_PACKAGING_DIR}/deb/postrm")
 

@@ -4,6 +4,7 @@
 #include "providers/service_providers.h"
 #include "screens/viewer/image_preview.h"
 #include "screens/viewer/pdf_preview.h"
+#include "screens/viewer/pdf_preview_module.h"
 #include "screens/viewer/text_preview.h"
 #include "services/auth/token_storage.h"
 #include "services/media/attachment_cache.h"
@@ -182,7 +183,7 @@ QWidget* AttachmentViewer::makePreview() {
     if (m_kind == QLatin1String("image"))
         return new ImagePreview(m_file, this);
     if (m_kind == QLatin1String("pdf"))
-        return new PdfPreview(m_file, this);
+        return PdfPreviewModule::shared().create(m_file, this);
     if (m_kind == QLatin1String("text") || m_kind == QLatin1String("code"))
         return new TextPreview(m_file, this);
     return makeUnpreviewable();

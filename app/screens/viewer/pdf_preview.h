@@ -2,37 +2,25 @@
 
 #include <QWidget>
 
-class QLabel;
-class QPdfDocument;
-class QPdfView;
-class QToolButton;
-
 namespace velmio {
 
-// The pages of a cached PDF in a vertical list fitted to the width, with buttons (and
-// PageUp/PageDown) to the previous and next page, a page counter and zoom. The document is
-// released with the widget.
+// A cached PDF in the attachment viewer: its pages fitted to the width, a page counter, paging
+// and zoom. The pages are drawn by a module opened on first use (PdfPreviewModule), so that the
+// PDF library is not loaded at every start; without it the preview only says why.
 class PdfPreview : public QWidget {
     Q_OBJECT
 public:
-    PdfPreview(const QString& path, QWidget* parent = nullptr);
+    using QWidget::QWidget;
 
-    int pageCount() const;
-    int currentPage() const; // from 0
-    QString errorText() const { return m_error; }
-    void goToPage(int page);
+    virtual int pageCount() const = 0;
+    virtual int currentPage() const = 0; // from 0
+    // Empty while the document is shown; otherwise the line shown in its place.
+    virtual QString errorText() const = 0;
+    virtual void goToPage(int page) = 0;
 
-private:
-    void showError(const QString& error);
-    void refreshPageLabel();
-
-    QPdfDocument* m_document = nullptr;
-    QPdfView* m_view = nullptr;
-    QLabel* m_pageLabel = nullptr;
-    QToolButton* m_previous = nullptr;
-    QToolButton* m_next = nullptr;
-    QString m_error;
-    int m_page = 0;
+protected:
+    // Logs `error` and returns the line that the preview shows instead of the pages.
+    static QString failureText(const QString& error);
 };
 
 } // namespace velmio

@@ -1,4 +1,5 @@
-// Start order of the library's entry point, and the program started as a whole.
+// Start order of the library's entry point, and the program started as a whole: its log
+// lines and the libraries it has loaded by its first screen.
 #include "config/app_config.h"
 #include "log_capture.h"
 #include "main.h"
@@ -6,6 +7,7 @@
 #include "wait.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
@@ -97,17 +99,8 @@ private Q_SLOTS:
 
     void programLogsStartThenFirebaseOnce() {
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::SeparateChannels);
-        program.start(qEnvironmentVariable("VELMIO_BIN"), {});
-        QVERIFY(program.waitForStarted());
         QByteArray err;
-        QVERIFY(test::waitUntil([&] {
-            err += program.readAllStandardError();
-            return err.contains("dock badge channel registered");
-        }));
+        QVERIFY(startProgram(program, err));
         program.terminate();
         QVERIFY(program.waitForFinished(5000));
         err += program.readAllStandardError();
@@ -127,6 +120,40 @@ private Q_SLOTS:
         QVERIFY2(starting >= 0, err.constData());
         QVERIFY(firebase > starting);
         QCOMPARE(firebaseCount, 1);
+    }
+
+    // What only a later step needs (the update signature check's libcrypto, QtPdf for the PDF
+    // preview) is loaded when that step runs, not with the program: the first screen's memory
+    // and start-up work stay small.
+    void programLoadsLaterLibrariesOnlyWhenUsed() {
+        QProcess program;
+        QByteArray err;
+        QVERIFY(startProgram(program, err));
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        program.terminate();
+        QVERIFY(program.waitForFinished(5000));
+        QVERIFY(mapped.contains("/libApp.so"));
+        QVERIFY(!mapped.contains("/libcrypto.so"));
+        QVERIFY(!mapped.contains("/libQt6Pdf"));
+        QVERIFY(!mapped.contains("/libAppPdf.so"));
+    }
+
+private:
+    // Starts the built program offscreen and waits until it has set itself up.
+    static bool startProgram(QProcess& program, QByteArray& err) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        program.start(qEnvironmentVariable("VELMIO_BIN"), {});
+        if (!program.waitForStarted())
+            return false;
+        return test::waitUntil([&] {
+            err += program.readAllStandardError();
+            return err.contains("dock badge channel registered");
+        });
     }
 };
 

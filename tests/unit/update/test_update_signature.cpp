@@ -1,6 +1,8 @@
-// Ed25519 checks of update archives with keys made here, and the build's key against the
-// committed test signing key that the local server signs with.
+// Ed25519 checks of update archives with keys made here, the build's key against the
+// committed test signing key that the local server signs with, and a check without a usable
+// libcrypto failing with the reason.
 #include "config/app_config.h"
+#include "services/update/crypto_library.h"
 #include "services/update/update_signature.h"
 
 #include <QFile>
@@ -97,6 +99,33 @@ private Q_SLOTS:
         QFETCH(QString, publicKey);
         QFETCH(QString, failure);
         QCOMPARE(UpdateSignature::verify(data, signature, publicKey).value_or(QString()), failure);
+    }
+
+    // libcrypto is opened on first use: a library that is missing or lacks the functions
+    // fails the check with the reason, even for a good signature.
+    void unusableLibrary_data() {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("missing") << "libvelmio-no-such-crypto.so.3"
+                                 << "libvelmio-no-such-crypto.so.3 could not be loaded (";
+        QTest::newRow("not libcrypto") << "libz.so.1"
+                                       << "has no EVP_PKEY_new_raw_public_key";
+    }
+
+    void unusableLibrary() {
+        QFETCH(QString, library);
+        QFETCH(QString, failure);
+        const Key key = newKey();
+        QVERIFY(key);
+        const QByteArray data("the archive");
+        const CryptoLibrary crypto(library);
+        QVERIFY(!crypto.functions());
+        const QString result =
+            UpdateSignature::verify(data, sign(key.get(), data), publicBase64(key.get()), crypto)
+                .value_or(QString());
+        QVERIFY2(result.startsWith(QStringLiteral("the signature check is not available: ")),
+                 qPrintable(result));
+        QVERIFY2(result.contains(failure), qPrintable(result));
     }
 
     // The local-server builds must accept what the committed test key signs.

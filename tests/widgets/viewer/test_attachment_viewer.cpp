@@ -1,13 +1,16 @@
 // The attachment viewer against the local server, offscreen: a real PNG zoomed and panned
-// within bounds and fetched only once, a three-page PDF paged through, a text file over
+// within bounds and fetched only once, a three-page PDF paged through (and a PDF module that
+// is missing or incomplete saying so in place of the pages), a text file over
 // 1 MiB shown cut with a notice, saving twice into Downloads, Escape closing the page; and
 // against a scripted server, a download cut half-way and one cancelled, neither leaving a
 // file in the cache.
 #include "container/provider_container.h"
+#include "log_capture.h"
 #include "providers/service_providers.h"
 #include "screens/viewer/attachment_viewer.h"
 #include "screens/viewer/image_preview.h"
 #include "screens/viewer/pdf_preview.h"
+#include "screens/viewer/pdf_preview_module.h"
 #include "screens/viewer/text_preview.h"
 #include "scripted_http_server.h"
 #include "services/api/mobile_api_service.h"
@@ -188,6 +191,36 @@ private Q_SLOTS:
         QVERIFY(preview->errorText().startsWith(QStringLiteral("PDF を 表示できません: ")));
         QCOMPARE(preview->pageCount(), 0);
         viewer->close();
+    }
+
+    // The PDF module is opened on first use: without it, or without its entry (here libApp,
+    // a library that loads but is not the module), the preview says why, logs it and has no
+    // pages.
+    void unusablePdfModule_data() {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "/nonexistent/libAppPdf.so"
+                                 << "PDF の表示モジュールが ありません (/nonexistent/libAppPdf.so)";
+        QTest::newRow("no entry") << qEnvironmentVariable("VELMIO_BINARY_DIR") + "/app/libApp.so"
+                                  << "PDF の表示モジュールが 不完全です (";
+    }
+
+    void unusablePdfModule() {
+        QFETCH(QString, module);
+        QFETCH(QString, reason);
+        test::LogCapture capture;
+        const PdfPreviewModule unusable(module);
+        QVERIFY(unusable.error().startsWith(reason));
+        QWidget parent;
+        PdfPreview* preview =
+            unusable.create(m_files.filePath(QStringLiteral("three.pdf")), &parent);
+        QVERIFY(preview);
+        QCOMPARE(preview->errorText(),
+                 QStringLiteral("PDF を 表示できません: ") + unusable.error());
+        QCOMPARE(preview->pageCount(), 0);
+        preview->goToPage(1);
+        QCOMPARE(preview->currentPage(), 0);
+        QCOMPARE(capture.count(QStringLiteral("[PdfPreview] error: ") + unusable.error()), 1);
     }
 
     void largeText() {
