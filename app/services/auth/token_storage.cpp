@@ -138,11 +138,15 @@ QCoro::Task<> TokenStorage::clear() {
         co_return;
     }
     QPointer<TokenStorage> self(this);
+    // The storage may go (a sign-out as the program ends) while the first item is deleted:
+    // the second is deleted all the same, without touching the storage.
+    const QString service = m_service;
+    const auto bound = m_keyringBound;
     std::optional<QString> failure;
     for (const QString& key : {tokenKey, tenantKey}) {
-        auto job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
+        auto job = std::make_unique<QKeychain::DeletePasswordJob>(service);
         job->setKey(key);
-        const KeychainResult result = co_await runJob(std::move(job), m_keyringBound);
+        const KeychainResult result = co_await runJob(std::move(job), bound);
         // An item that was never written is already gone.
         if (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound) {
             failure = result.errorString;

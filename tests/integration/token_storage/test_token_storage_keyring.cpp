@@ -93,6 +93,21 @@ private Q_SLOTS:
         QVERIFY(!storage.usesMemory());
     }
 
+    // A sign-out as the program ends: the storage goes while the first item is being deleted,
+    // and the second is deleted all the same (the sanitizer build also sees that the deletion
+    // no longer reads the storage it outlives).
+    void clearOutlivesTheStorage() {
+        auto storage = std::make_unique<TokenStorage>(configFor(QStringLiteral("clearlate")));
+        test::await(storage->writeToken(QStringLiteral("t")));
+        test::await(storage->writeTenant(QStringLiteral("c")));
+        const QString service = storage->serviceName();
+        QCoro::Task<> clearing = storage->clear();
+        storage.reset();
+        test::await(std::move(clearing));
+        QCOMPARE(lookUp(service, TokenStorage::tokenKey), QStringLiteral("<absent>"));
+        QCOMPARE(lookUp(service, TokenStorage::tenantKey), QStringLiteral("<absent>"));
+    }
+
     void emptyStringIsKept() {
         TokenStorage storage(configFor(QStringLiteral("emptystring")));
         test::await(storage.writeToken(QString()));
