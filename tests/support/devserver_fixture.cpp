@@ -1,5 +1,6 @@
 #include "devserver_fixture.h"
 
+#include "end_with_test.h"
 #include "wait.h"
 
 #include <QCryptographicHash>
@@ -34,7 +35,9 @@ QByteArray DevServerFixture::Reply::header(const QByteArray& name) const {
 }
 
 DevServerFixture::DevServerFixture()
-    : process_(std::make_unique<QProcess>()) {}
+    : process_(std::make_unique<QProcess>()) {
+    endWithTest(*process_);
+}
 
 DevServerFixture::~DevServerFixture() {
     stop();

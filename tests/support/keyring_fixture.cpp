@@ -1,5 +1,6 @@
 #include "keyring_fixture.h"
 
+#include "end_with_test.h"
 #include "wait.h"
 
 #include <QDBusConnection>
@@ -96,6 +97,7 @@ bool KeyringFixture::startBus() {
     config.close();
 
     m_bus.setProcessChannelMode(QProcess::SeparateChannels);
+    endWithTest(m_bus);
     m_bus.start(QStringLiteral("dbus-daemon"),
                 {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
                  QStringLiteral("--print-address=1")});
@@ -114,6 +116,7 @@ bool KeyringFixture::startBus() {
 bool KeyringFixture::startKeyring() {
     m_keyring.setProcessEnvironment(environment());
     m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTest(m_keyring);
     m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
                     {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
                      QStringLiteral("--components=secrets")});
