@@ -16,8 +16,6 @@ class PdfPreviewModule {
 public:
     // The module beside libApp, opened on the first call; it stays open. UI thread only.
     static const PdfPreviewModule& shared();
-    // The module's file in the folder that libApp was loaded from.
-    static QString besideLibrary();
 
     explicit PdfPreviewModule(const QString& filePath);
 
@@ -27,6 +25,9 @@ public:
     QString error() const { return m_error; }
 
 private:
+    // The module's file in the folder that libApp was loaded from.
+    static QString besideLibrary();
+
     using Factory = PdfPreview* (*)(const QString& path, QWidget* parent);
 
     QLibrary m_library;
