@@ -9,6 +9,7 @@
 
 #include "channel/channel_messenger.h"
 #include "core/fire_and_forget.h"
+#include "services/auth/token_storage.h"
 #include "services/auth/url_handover_client.h"
 
 #include <QApplication>
@@ -78,6 +79,10 @@ int main(int argc, char* argv[]) {
         activation = std::make_unique<velmio::host::InstanceActivation>(name);
         activation->listen();
     }
+
+    // The keyring's set-up (its library and session) runs on its own thread while the window
+    // is built; the stored token is the first thing the program reads.
+    velmio::TokenStorage::warmUpKeyring();
 
     velmio::ChannelMessenger messenger;
     velmio::host::MainWindow window;

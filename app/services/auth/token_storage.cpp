@@ -1,21 +1,16 @@
 #include "services/auth/token_storage.h"
 
 #include "core/log.h"
+#include "services/auth/keychain_thread.h"
 
-#include <QCoroSignal>
 #include <QHash>
 #include <QPointer>
-#include <QTimer>
 #include <QtDebug>
-
-#include <qt6keychain/keychain.h>
 
 #include <execinfo.h>
 
 #include <array>
 #include <chrono>
-#include <memory>
-#include <type_traits>
 
 namespace velmio {
 
@@ -29,34 +24,11 @@ QHash<QString, QString>& memoryMap() {
     return map;
 }
 
-struct KeychainResult {
-    QKeychain::Error error = QKeychain::NoError;
-    QString errorString;
-    QString text;
-};
-
-// Runs one keychain job to its end or to the bound. The job is started from the event
-// loop, so its finished signal cannot fire before we listen for it; the frame owns the job.
-template <typename Job>
-QCoro::Task<KeychainResult> runJob(std::unique_ptr<Job> job, std::chrono::milliseconds bound) {
-    job->setAutoDelete(false);
-    QTimer::singleShot(0, job.get(), [raw = job.get()] { raw->start(); });
-    const auto finished = co_await qCoro(job.get(), &QKeychain::Job::finished, bound);
-    if (!finished) {
-        // Still waiting, most likely on an unlock prompt: deleting it under the keyring
-        // library is not safe, so it frees itself whenever it ends.
-        job->setAutoDelete(true);
-        job.release();
-        co_return KeychainResult{
-            QKeychain::OtherError,
-            QStringLiteral("no answer from the keyring within %1 s (is it locked?)")
-                .arg(bound.count() / 1000.0),
-            {}};
-    }
-    KeychainResult result{job->error(), job->errorString(), {}};
-    if constexpr (std::is_same_v<Job, QKeychain::ReadPasswordJob>)
-        result.text = job->textData();
-    co_return result;
+// Made on the keychain thread, where the job lives and runs.
+template <typename Job> Job* keyedJob(const QString& service, const QString& key) {
+    auto* job = new Job(service);
+    job->setKey(key);
+    return job;
 }
 
 // The few frames above the failure, for diagnosis; written to stderr, never to the log sinks.
@@ -73,6 +45,10 @@ void printTopFrames() {
 }
 
 } // namespace
+
+void TokenStorage::warmUpKeyring() {
+    KeychainThread::warmUp();
+}
 
 TokenStorage::TokenStorage(const AppConfig& config, QObject* parent)
     : QObject(parent)
@@ -103,9 +79,12 @@ QCoro::Task<std::optional<QString>> TokenStorage::safeRead(QString key) {
         co_return lookup();
 
     QPointer<TokenStorage> self(this);
-    auto job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
-    job->setKey(key);
-    const KeychainResult result = co_await runJob(std::move(job), m_keyringBound);
+    // Named, not a temporary inside the co_await: gcc 12 destroyed a lambda converted to a
+    // std::function there twice (the captured strings freed early under valgrind).
+    KeychainThread::JobFactory read = [service = m_service, key] {
+        return keyedJob<QKeychain::ReadPasswordJob>(service, key);
+    };
+    const KeychainResult result = co_await KeychainThread::run(std::move(read), m_keyringBound);
     if (result.error == QKeychain::NoError)
         co_return result.text;
     if (result.error == QKeychain::EntryNotFound)
@@ -121,10 +100,12 @@ QCoro::Task<> TokenStorage::safeWrite(QString key, QString value) {
         co_return;
     }
     QPointer<TokenStorage> self(this);
-    auto job = std::make_unique<QKeychain::WritePasswordJob>(m_service);
-    job->setKey(key);
-    job->setTextData(value);
-    const KeychainResult result = co_await runJob(std::move(job), m_keyringBound);
+    KeychainThread::JobFactory write = [service = m_service, key, value] {
+        auto* job = keyedJob<QKeychain::WritePasswordJob>(service, key);
+        job->setTextData(value);
+        return job;
+    };
+    const KeychainResult result = co_await KeychainThread::run(std::move(write), m_keyringBound);
     if (result.error == QKeychain::NoError)
         co_return;
     if (self)
@@ -144,9 +125,10 @@ QCoro::Task<> TokenStorage::clear() {
     const auto bound = m_keyringBound;
     std::optional<QString> failure;
     for (const QString& key : {tokenKey, tenantKey}) {
-        auto job = std::make_unique<QKeychain::DeletePasswordJob>(service);
-        job->setKey(key);
-        const KeychainResult result = co_await runJob(std::move(job), bound);
+        KeychainThread::JobFactory remove = [service, key] {
+            return keyedJob<QKeychain::DeletePasswordJob>(service, key);
+        };
+        const KeychainResult result = co_await KeychainThread::run(std::move(remove), bound);
         // An item that was never written is already gone.
         if (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound) {
             failure = result.errorString;

@@ -26,6 +26,10 @@ public:
     // Long enough for the user to answer the desktop's unlock prompt of a locked keyring.
     static constexpr std::chrono::milliseconds defaultKeyringBound{30'000};
 
+    // Prepares the keyring on its own thread ahead of the first operation; the program calls
+    // it as soon as its application object exists.
+    static void warmUpKeyring();
+
     // Items live under the application identifier as the secure store's service name.
     explicit TokenStorage(const AppConfig& config, QObject* parent = nullptr);
 
