@@ -85,6 +85,19 @@ void strokeIcon(QPainter& p, VectorIcon icon) {
         path.lineTo(20, 12);
         path.addPath(arrowHead(QPointF(20, 12), 0));
         break;
+    case VectorIcon::Login:
+        path.moveTo(13, 5);
+        path.lineTo(19, 5);
+        path.lineTo(19, 19);
+        path.lineTo(13, 19);
+        path.moveTo(4, 12);
+        path.lineTo(14, 12);
+        path.addPath(arrowHead(QPointF(14, 12), 0));
+        break;
+    case VectorIcon::ProgressRing:
+        path.arcMoveTo(QRectF(5, 5, 14, 14), 90);
+        path.arcTo(QRectF(5, 5, 14, 14), 90, 270);
+        break;
     case VectorIcon::Plus:
         path.moveTo(12, 5);
         path.lineTo(12, 19);

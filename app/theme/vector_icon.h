@@ -16,6 +16,7 @@ enum class VectorIcon {
     BellOff,
     Update,
     Logout,
+    Login,
     Plus,
     Switch,
     Chevron,
@@ -26,6 +27,7 @@ enum class VectorIcon {
     Person, // one person: direct messages
     Dot,
     Check,
+    ProgressRing, // an open ring: something is under way
 };
 
 // Draws `icon` into `bounds` (a square works best) in `color`.

@@ -12,6 +12,7 @@
 #include "services/notifications/push_service.h"
 #include "services/platform/device_id.h"
 #include "theme/app_theme.h"
+#include "theme/vector_icon.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -127,8 +128,12 @@ void LoginScreen::keyPressEvent(QKeyEvent* event) {
 void LoginScreen::setLoading(bool loading) {
     const bool focusWasOnButtons = m_button->hasFocus() || m_cancel->hasFocus();
     m_loading = loading;
-    m_button->setText(loading ? QStringLiteral("⟳  ") + loadingLabel
-                              : QStringLiteral("➜  ") + loginLabel);
+    // Drawn icons, not arrow characters: the interface font has no such glyphs, and looking
+    // for a font that has them cost the first paint a font search and another font file.
+    const AppTheme& theme = appTheme();
+    m_button->setIcon(vectorIcon(loading ? VectorIcon::ProgressRing : VectorIcon::Login,
+                                 theme.onPrimary, theme.iconSize));
+    m_button->setText(loading ? loadingLabel : loginLabel);
     m_button->setAccessibleName(loading ? loadingLabel : loginLabel);
     m_waiting->setVisible(loading);
     m_cancel->setVisible(loading);

@@ -113,9 +113,14 @@ private Q_SLOTS:
     void cancelEndsTheWaitingSignInQuietly() {
         fakeXdgOpen(0);
         QVERIFY(!button("cancelLoginButton")->isVisible());
+        // The icon is drawn beside the label, not typed into it.
+        QCOMPARE(button("loginButton")->text(), QStringLiteral("ソラノプロジェクトでログイン"));
+        QVERIFY(!button("loginButton")->icon().isNull());
         press(button("loginButton"));
         QVERIFY(m_screen->isLoading());
         QVERIFY(!button("loginButton")->isEnabled());
+        QCOMPARE(button("loginButton")->text(), QStringLiteral("ログイン中..."));
+        QVERIFY(!button("loginButton")->icon().isNull());
         QVERIFY(m_screen->findChild<QLabel*>(QStringLiteral("loginWaiting"))->isVisible());
 
         press(button("cancelLoginButton"));
