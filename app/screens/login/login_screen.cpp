@@ -14,10 +14,13 @@
 #include "theme/app_theme.h"
 #include "theme/vector_icon.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace velmio {
@@ -28,6 +31,21 @@ constexpr LogTag log("[Login]");
 
 const QString loginLabel = QStringLiteral("ソラノプロジェクトでログイン");
 const QString loadingLabel = QStringLiteral("ログイン中...");
+
+constexpr int logoHeight = 56;
+
+// The product logo, drawn from its vector picture at the screen's pixel ratio.
+QPixmap productLogo(int height) {
+    QSvgRenderer renderer(QStringLiteral(":/assets/images/velmio.svg"));
+    const QSize size = renderer.defaultSize().scaled(height * 4, height, Qt::KeepAspectRatio);
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    return pixmap;
+}
 
 // The application's button styles draw no focus of their own; the keyboard user must
 // still see which button Enter or Space would press.
@@ -58,11 +76,11 @@ LoginScreen::LoginScreen(ProviderContainer& container, QWidget* parent)
     layout->setContentsMargins(32, 32, 32, 32);
     layout->setSpacing(14);
 
-    auto* logo = new QLabel(QStringLiteral("ヴェルミオ"), card);
+    auto* logo = new QLabel(card);
     logo->setObjectName(QStringLiteral("logo"));
     logo->setAlignment(Qt::AlignCenter);
-    logo->setStyleSheet(QStringLiteral("font-size: 30px; font-weight: 800; color: %1;")
-                            .arg(appTheme().primary.name()));
+    logo->setPixmap(productLogo(logoHeight));
+    logo->setAccessibleName(QStringLiteral("ヴェルミオ"));
     auto* tagline = new QLabel(QStringLiteral("チームの会話を、ひとつの場所に。"), card);
     tagline->setAlignment(Qt::AlignCenter);
     tagline->setProperty("role", QStringLiteral("muted"));

@@ -113,6 +113,10 @@ private Q_SLOTS:
     void cancelEndsTheWaitingSignInQuietly() {
         fakeXdgOpen(0);
         QVERIFY(!button("cancelLoginButton")->isVisible());
+        // The product logo is its vector picture, named for screen readers.
+        auto* logo = m_screen->findChild<QLabel*>(QStringLiteral("logo"));
+        QCOMPARE(logo->pixmap().deviceIndependentSize().height(), 56.0);
+        QCOMPARE(logo->accessibleName(), QStringLiteral("ヴェルミオ"));
         // The icon is drawn beside the label, not typed into it.
         QCOMPARE(button("loginButton")->text(), QStringLiteral("ソラノプロジェクトでログイン"));
         QVERIFY(!button("loginButton")->icon().isNull());
