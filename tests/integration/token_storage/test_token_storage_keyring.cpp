@@ -114,6 +114,25 @@ private Q_SLOTS:
         QCOMPARE(shown(test::await(storage.readToken())), QStringLiteral("''"));
         QVERIFY(!storage.usesMemory());
     }
+
+    // Last: the keyring's bus goes away while the program runs (the desktop session ends; here
+    // the test's private bus). The store falls back to memory with its line and the process
+    // lives on: GLib's shared bus connection would otherwise end it as the bus closes.
+    void busGoingAwayEndsTheKeyringNotTheProgram() {
+        test::LogCapture log;
+        TokenStorage storage(configFor(QStringLiteral("busgone")));
+        test::await(storage.writeToken(QStringLiteral("t")));
+        m_keyring.reset();
+        QCOMPARE(shown(test::await(storage.readToken())), nothing);
+        QVERIFY(storage.usesMemory());
+        QCOMPARE(
+            log.count(QStringLiteral("[TokenStorage] Keychain read failed, fallback to memory")),
+            1);
+        // A second round on the keyring thread, after it has seen the bus close.
+        TokenStorage another(configFor(QStringLiteral("busgone")));
+        QCOMPARE(shown(test::await(another.readToken())), nothing);
+        QVERIFY(another.usesMemory());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTokenStorageKeyring)
