@@ -40,6 +40,20 @@ QPainterPath arrowHead(QPointF tip, qreal angleDegrees, qreal length = 4.0) {
     return path;
 }
 
+// A door frame (its closed side at `frameX`, open towards `openX`) and an arrow pointing right
+// from `arrowFrom` to `arrowTo`: out through the door or in through it.
+QPainterPath doorAndArrow(qreal frameX, qreal openX, qreal arrowFrom, qreal arrowTo) {
+    QPainterPath path;
+    path.moveTo(openX, 5);
+    path.lineTo(frameX, 5);
+    path.lineTo(frameX, 19);
+    path.lineTo(openX, 19);
+    path.moveTo(arrowFrom, 12);
+    path.lineTo(arrowTo, 12);
+    path.addPath(arrowHead(QPointF(arrowTo, 12), 0));
+    return path;
+}
+
 QPainterPath starPath() {
     QPainterPath path;
     for (int i = 0; i < 10; ++i) {
@@ -77,22 +91,10 @@ void strokeIcon(QPainter& p, VectorIcon icon) {
         path.addPath(arrowHead(path.currentPosition(), -90));
         break;
     case VectorIcon::Logout:
-        path.moveTo(11, 5);
-        path.lineTo(5, 5);
-        path.lineTo(5, 19);
-        path.lineTo(11, 19);
-        path.moveTo(10, 12);
-        path.lineTo(20, 12);
-        path.addPath(arrowHead(QPointF(20, 12), 0));
+        path = doorAndArrow(5, 11, 10, 20);
         break;
     case VectorIcon::Login:
-        path.moveTo(13, 5);
-        path.lineTo(19, 5);
-        path.lineTo(19, 19);
-        path.lineTo(13, 19);
-        path.moveTo(4, 12);
-        path.lineTo(14, 12);
-        path.addPath(arrowHead(QPointF(14, 12), 0));
+        path = doorAndArrow(19, 13, 4, 14);
         break;
     case VectorIcon::ProgressRing:
         path.arcMoveTo(QRectF(5, 5, 14, 14), 90);
