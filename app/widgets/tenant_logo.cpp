@@ -2,6 +2,7 @@
 
 #include "services/media/image_loader.h"
 #include "theme/app_theme.h"
+#include "theme/vector_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,7 +16,8 @@ constexpr qreal cornerRadius = 8;
 TenantLogo::TenantLogo(const QString& logoUrl, int size, QWidget* parent)
     : QLabel(parent)
     , m_size(size)
-    , m_placeholder(appTheme().logoBackground) {
+    , m_placeholder(appTheme().logoBackground)
+    , m_mark(appTheme().hint) {
     setObjectName(QStringLiteral("tenantLogo"));
     setFixedSize(size, size);
     setAlignment(Qt::AlignCenter);
@@ -41,24 +43,14 @@ void TenantLogo::setLogoUrl(const QString& logoUrl) {
         showPicture(cached);
 }
 
-void TenantLogo::setPlaceholderColor(const QColor& colour) {
-    m_placeholder = colour;
+void TenantLogo::setPlaceholderColors(const QColor& background, const QColor& mark) {
+    m_placeholder = background;
+    m_mark = mark;
     if (!m_picture)
         showMark();
 }
 
-void TenantLogo::showMark() {
-    m_picture = false;
-    setPixmap(QPixmap());
-    setText(QStringLiteral("🏢"));
-    setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                      .arg(m_placeholder.name())
-                      .arg(int(cornerRadius)));
-}
-
-void TenantLogo::showPicture(const QPixmap& pixmap) {
-    if (pixmap.isNull())
-        return;
+QPixmap TenantLogo::roundedSquare(const std::function<void(QPainter&, qreal)>& paint) const {
     const qreal ratio = devicePixelRatioF();
     QPixmap rounded(QSize(m_size, m_size) * ratio);
     rounded.setDevicePixelRatio(ratio);
@@ -69,15 +61,34 @@ void TenantLogo::showPicture(const QPixmap& pixmap) {
     QPainterPath clip;
     clip.addRoundedRect(0, 0, m_size, m_size, cornerRadius, cornerRadius);
     painter.setClipPath(clip);
-    const QPixmap covering = pixmap.scaled(
-        QSize(m_size, m_size) * ratio, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    painter.drawPixmap(QRectF(0, 0, m_size, m_size), covering,
-                       QRectF((covering.width() - m_size * ratio) / 2,
-                              (covering.height() - m_size * ratio) / 2, m_size * ratio,
-                              m_size * ratio));
-    painter.end();
-    setStyleSheet(QString());
-    setPixmap(rounded);
+    paint(painter, ratio);
+    return rounded;
+}
+
+// The building is drawn, not an emoji: no tenant list or sidebar has to load the colour-emoji
+// font for it.
+void TenantLogo::showMark() {
+    m_picture = false;
+    setPixmap(roundedSquare([this](QPainter& painter, qreal) {
+        painter.fillRect(QRectF(0, 0, m_size, m_size), m_placeholder);
+        const qreal mark = m_size * 0.6;
+        paintVectorIcon(painter, VectorIcon::Building,
+                        QRectF((m_size - mark) / 2, (m_size - mark) / 2, mark, mark), m_mark);
+    }));
+}
+
+void TenantLogo::showPicture(const QPixmap& pixmap) {
+    if (pixmap.isNull())
+        return;
+    setPixmap(roundedSquare([this, &pixmap](QPainter& painter, qreal ratio) {
+        const QPixmap covering =
+            pixmap.scaled(QSize(m_size, m_size) * ratio, Qt::KeepAspectRatioByExpanding,
+                          Qt::SmoothTransformation);
+        painter.drawPixmap(QRectF(0, 0, m_size, m_size), covering,
+                           QRectF((covering.width() - m_size * ratio) / 2,
+                                  (covering.height() - m_size * ratio) / 2, m_size * ratio,
+                                  m_size * ratio));
+    }));
     m_picture = true;
 }
 

@@ -29,7 +29,7 @@ SidebarTenantTile::SidebarTenantTile(QWidget* parent)
     m_switch->setObjectName(QStringLiteral("tenantSwitch"));
 
     m_logo->setObjectName(QStringLiteral("tenantLogo"));
-    m_logo->setPlaceholderColor(theme.sidebar.selected);
+    m_logo->setPlaceholderColors(theme.sidebar.selected, theme.sidebar.secondaryText);
     m_name->setObjectName(QStringLiteral("tenantName"));
     m_name->setFont(theme.font(TextRole::Body, QFont::Bold));
     m_name->setProperty("tone", QStringLiteral("strong"));

@@ -146,7 +146,9 @@ private Q_SLOTS:
     void tenantLogoFallsBackToBuildingMark() {
         TenantLogo logo(QStringLiteral("file:///nowhere.png"), 40);
         QVERIFY(!logo.showsPicture());
-        QCOMPARE(logo.text(), QStringLiteral("🏢"));
+        // The drawn mark: a full square, no text for a font to find.
+        QCOMPARE(logo.pixmap().deviceIndependentSize(), QSizeF(40, 40));
+        QVERIFY(logo.text().isEmpty());
     }
 
     void toastReplacesThePreviousNotice() {
