@@ -100,9 +100,10 @@ QString AppTheme::sidebarStyleSheet() const {
 #Sidebar QToolButton:hover { background: %7; }
 #Sidebar QToolButton:pressed { background: %6; }
 #Sidebar QToolButton:focus { border-color: %8; }
-#Sidebar QPushButton#searchInput { text-align: left; color: %4; background: %6; border: %11px solid transparent; border-radius: %13px; padding: 5px 8px; }
-#Sidebar QPushButton#searchInput:hover { background: %7; }
-#Sidebar QPushButton#searchInput:focus { border-color: %8; }
+#Sidebar QPushButton#searchInput, #Sidebar QPushButton#shortcutHelpButton { color: %4; background: %6; border: %11px solid transparent; border-radius: %13px; padding: 5px 8px; }
+#Sidebar QPushButton#searchInput { text-align: left; }
+#Sidebar QPushButton#searchInput:hover, #Sidebar QPushButton#shortcutHelpButton:hover { background: %7; }
+#Sidebar QPushButton#searchInput:focus, #Sidebar QPushButton#shortcutHelpButton:focus { border-color: %8; }
 #Sidebar QProgressBar { border: none; background: transparent; }
 #Sidebar QProgressBar::chunk { background: %14; }
 )")

@@ -109,13 +109,14 @@ QWidget* SidebarView::buildHeader() {
             [this] { Q_EMIT navigate(QStringLiteral("/search")); });
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(12, 0, 12, 0);
-    searchRow->addWidget(search);
+    searchRow->addWidget(search, 1);
     auto* help = new QPushButton(QStringLiteral("?"), header);
     help->setObjectName(QStringLiteral("shortcutHelpButton"));
     help->setAccessibleName(QStringLiteral("キーボードショートカット"));
     help->setToolTip(QStringLiteral("キーボードショートカット (Ctrl+/)"));
     help->setFont(theme.font(TextRole::Label));
     help->setAutoDefault(true);
+    help->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     connect(help, &QPushButton::clicked, this, &SidebarView::shortcutHelpRequested);
     searchRow->addWidget(help);
     m_shortcutHelp = help;
