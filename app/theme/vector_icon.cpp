@@ -193,11 +193,16 @@ void paintVectorIcon(QPainter& painter, VectorIcon icon, const QRectF& bounds,
     painter.restore();
 }
 
-QIcon vectorIcon(VectorIcon icon, const QColor& color, int size) {
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
+QPixmap transparentPixmap(QSize size, qreal ratio) {
+    QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+QIcon vectorIcon(VectorIcon icon, const QColor& color, int size) {
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap = transparentPixmap(QSize(size, size), ratio);
     QPainter painter(&pixmap);
     paintVectorIcon(painter, icon, QRectF(0, 0, size, size), color);
     painter.end();

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QRectF>
 
 class QPainter;
@@ -32,6 +33,9 @@ enum class VectorIcon {
 
 // Draws `icon` into `bounds` (a square works best) in `color`.
 void paintVectorIcon(QPainter& painter, VectorIcon icon, const QRectF& bounds, const QColor& color);
+
+// A transparent pixmap of `size` logical pixels at `ratio` device pixels each, to paint into.
+QPixmap transparentPixmap(QSize size, qreal ratio);
 
 // `icon` as a QIcon of `size` logical pixels, sharp at the screen's pixel ratio.
 QIcon vectorIcon(VectorIcon icon, const QColor& color, int size);

@@ -52,9 +52,7 @@ void TenantLogo::setPlaceholderColors(const QColor& background, const QColor& ma
 
 QPixmap TenantLogo::roundedSquare(const std::function<void(QPainter&, qreal)>& paint) const {
     const qreal ratio = devicePixelRatioF();
-    QPixmap rounded(QSize(m_size, m_size) * ratio);
-    rounded.setDevicePixelRatio(ratio);
-    rounded.fill(Qt::transparent);
+    QPixmap rounded = transparentPixmap(QSize(m_size, m_size), ratio);
     QPainter painter(&rounded);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

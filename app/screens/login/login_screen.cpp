@@ -38,10 +38,7 @@ constexpr int logoHeight = 56;
 QPixmap productLogo(int height) {
     QSvgRenderer renderer(QStringLiteral(":/assets/images/velmio.svg"));
     const QSize size = renderer.defaultSize().scaled(height * 4, height, Qt::KeepAspectRatio);
-    const qreal ratio = qGuiApp->devicePixelRatio();
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = transparentPixmap(size, qGuiApp->devicePixelRatio());
     QPainter painter(&pixmap);
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
     return pixmap;
