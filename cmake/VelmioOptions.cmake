@@ -36,6 +36,10 @@ function(velmio_add_qtest)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE velmio_test_support ${T_LIBS} velmio_warnings)
     target_precompile_headers(${T_NAME} REUSE_FROM velmio_test_support)
+    # The tests include their moc output themselves, so this file is nearly empty: loading the
+    # precompiled header would be most of its compile.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
