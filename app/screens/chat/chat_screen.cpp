@@ -12,7 +12,6 @@
 #include "screens/chat/composer/chat_composer_pane.h"
 #include "screens/chat/emoji/emoji_picker_sheet.h"
 #include "screens/chat/header/chat_header.h"
-#include "screens/chat/header/typing_indicator.h"
 #include "screens/chat/loader_image_source.h"
 #include "screens/chat/timeline/timeline_rows.h"
 #include "screens/chat/timeline/timeline_view.h"
@@ -123,7 +122,6 @@ void ChatScreen::buildLayout() {
     m_empty->setProperty("role", QStringLiteral("muted"));
     m_empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_empty, 1);
-    layout->addWidget(new TypingIndicator(m_container, m_roomId, this));
 }
 
 // The composer and the dialogs of the actions that need them, under the timeline.
