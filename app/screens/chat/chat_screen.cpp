@@ -77,8 +77,7 @@ ChatScreen::ChatScreen(ProviderContainer& container, AppRouter* router, qint64 r
     connect(&live, &LiveSyncService::onlineUsersChanged, this, [this] { refreshContext(); });
     connect(&live, &LiveSyncService::awayUsersChanged, this, [this] { refreshContext(); });
 
-    m_jumpAfterLoad = messageId;
-    wireFocusRequests();
+    wireFocusRequests(messageId);
     refreshContext();
     refresh();
     m_model->open();
@@ -175,7 +174,7 @@ void ChatScreen::wireTimeline() {
     });
 }
 
-void ChatScreen::wireFocusRequests() {
+void ChatScreen::wireFocusRequests(std::optional<qint64> routeMessageId) {
     // A focus request (the pinned list) is taken once: cleared, then jumped to.
     auto take = [this] {
         const auto requested = m_focusRequest.value();
@@ -185,7 +184,15 @@ void ChatScreen::wireFocusRequests() {
         jumpToMessage(*requested);
     };
     m_focusRequest.onChange(this, take);
-    take();
+    if (routeMessageId) {
+        // Opened with both, the route's message wins. A request left pending was meant for this
+        // opening, so it is dropped rather than kept for the next room.
+        if (m_focusRequest.value())
+            m_container.set(pendingFocusMessageProvider, std::optional<qint64>());
+        jumpToMessage(*routeMessageId);
+    } else {
+        take();
+    }
     // The router reuses this screen for the same room with a new "message_id".
     if (m_router) {
         connect(m_router, &AppRouter::changed, this, [this] {
