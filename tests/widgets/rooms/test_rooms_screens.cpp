@@ -269,6 +269,19 @@ private Q_SLOTS:
         QCOMPARE(m_server.last().json().value("member_user_ids").toArray(), QJsonArray{});
     }
 
+    // Closing the creation screen goes back where the user came from.
+    void closeGoesBack() {
+        const qsizetype before = requests();
+        m_server.enqueue(users({}));
+        m_router->go(QStringLiteral("/search"));
+        m_router->go(QStringLiteral("/rooms/new"));
+        RoomCreateScreen screen(*m_container, m_router.get());
+        screen.show();
+        QVERIFY(test::waitUntil([&] { return requests() == before + 1; })); // its search
+        child<QToolButton>(&screen, "closeButton")->click();
+        QCOMPARE(m_router->location(), QStringLiteral("/search"));
+    }
+
     void startDmPicker() {
         AppUser me;
         me.id = 1;
