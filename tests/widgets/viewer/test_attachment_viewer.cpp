@@ -17,6 +17,7 @@
 #include "services/api/mobile_api_service.h"
 #include "signed_in_session.h"
 #include "wait.h"
+#include "widgets/toast.h"
 
 #include <QDir>
 #include <QImage>
@@ -143,6 +144,11 @@ private Q_SLOTS:
         QTest::keyClick(preview, Qt::Key_Escape);
         QCOMPARE(closed.count(), 1);
         QVERIFY(test::waitUntil([&] { return guard.isNull(); }));
+        // The notice of the second copy outlives the page and still shows the file.
+        Toast* notice = Toast::current(&m_window);
+        QVERIFY(notice && !notice->closesByItself());
+        notice->findChild<QPushButton*>(QStringLiteral("toastAction"))->click();
+        QCOMPARE(revealed, (QStringList{first, second, second}));
 
         // A second opening uses the cached copy: the server saw one fetch.
         auto again = open(QStringLiteral("wide.png"), QStringLiteral("image"), url, folders);
