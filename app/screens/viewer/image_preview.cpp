@@ -33,8 +33,8 @@ ImagePreview::ImagePreview(const QString& path, QWidget* parent)
     if (m_image.isNull())
         m_error = QStringLiteral("画像を 表示できません: ") + reader.errorString();
     setAccessibleName(QStringLiteral("画像"));
-    setAccessibleDescription(QStringLiteral("ホイールか + と - で拡大縮小、0 で最初の大きさ、1 "
-                                            "で実際のサイズ、ドラッグか矢印キーで移動"));
+    setAccessibleDescription(QStringLiteral("ホイールか + と - で拡大縮小、0 で最初の大きさ、"
+                                            "1 で実際のサイズ、ドラッグか矢印キーで移動"));
 
     m_bar = new ZoomBar(this);
     m_bar->setCursor(Qt::ArrowCursor);
