@@ -126,9 +126,9 @@ private Q_SLOTS:
         QTest::newRow("me in capitals") << "/ME waves" << true << send << "_Alice waves_" << 0;
         QTest::newRow("me without text") << "/me" << true << send << "/me" << 0;
         QTest::newRow("me without user") << "/me waves" << false << send << "/me waves" << 0;
-        QTest::newRow("shrug alone") << "/shrug" << true << send << "¯\\\\_(ツ)_/¯" << 0;
+        QTest::newRow("shrug alone") << "/shrug" << true << send << "¯\\\\\\_(ツ)\\_/¯" << 0;
         QTest::newRow("shrug with text")
-            << "/shrug well" << true << send << "well ¯\\\\_(ツ)_/¯" << 0;
+            << "/shrug well" << true << send << "well ¯\\\\\\_(ツ)\\_/¯" << 0;
         QTest::newRow("dnd usage") << "/dnd" << true << int(K::DndUsage) << "" << 0;
         QTest::newRow("dnd minutes") << "/dnd 60" << true << dnd << "" << 60;
         QTest::newRow("dnd off") << "/dnd off" << true << dnd << "" << 0;

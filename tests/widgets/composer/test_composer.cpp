@@ -328,7 +328,7 @@ private Q_SLOTS:
             QString typed;
             QString posted;
         } cases[] = {
-            {QStringLiteral("/shrug"), QStringLiteral("¯\\\\_(ツ)_/¯")},
+            {QStringLiteral("/shrug"), QStringLiteral("¯\\\\\\_(ツ)\\_/¯")},
             {QStringLiteral("/ME 手を振る"), QStringLiteral("_青木 アリス 手を振る_")},
             {QStringLiteral("  /unknown 引数  あり "), QStringLiteral("/unknown 引数  あり")},
         };

@@ -21,8 +21,9 @@ SlashCommand SlashCommand::parse(const QString& trimmed, const std::optional<QSt
         return {Kind::Send, QStringLiteral("_%1 %2_").arg(*userName, argument), 0};
     }
     if (command == u"shrug") {
-        // The backslash is doubled so that Markdown shows it instead of escaping the "_".
-        const QString face = QStringLiteral("¯\\\\_(ツ)_/¯");
+        // Escaped for Markdown: a lone backslash would escape the arm's "_" (and vanish), and
+        // two bare underscores would pair up as emphasis around "(ツ)".
+        const QString face = QStringLiteral("¯\\\\\\_(ツ)\\_/¯");
         return {Kind::Send, argument.isEmpty() ? face : argument + u' ' + face, 0};
     }
     if (command == u"dnd") {
