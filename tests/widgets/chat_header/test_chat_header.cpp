@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
