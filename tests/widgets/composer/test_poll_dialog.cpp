@@ -119,7 +119,8 @@ private Q_SLOTS:
         const auto labels = dialog.optionLabels();
         QCOMPARE(labels.size(), 2);
         for (int i = 0; i < labels.size(); ++i) {
-            QVERIFY(labels.at(i)->isVisible());
+            QTRY_VERIFY(
+                labels.at(i)->isVisible()); // a row added while shown shows on the next turn
             QCOMPARE(labels.at(i)->text(), QStringLiteral("選択肢 %1").arg(i + 1));
             QCOMPARE(labels.at(i)->buddy(), dialog.optionFields().at(i));
         }
