@@ -20,20 +20,45 @@ AppRouter::AppRouter(SessionReader session, QObject* parent)
     , m_session(std::move(session)) {}
 
 void AppRouter::go(const QString& location) {
-    apply(resolve(location));
+    moveTo(resolve(location), true);
 }
 
 std::optional<QString> AppRouter::goIfRoutable(const QString& location) {
     Resolution resolution = resolve(location);
     if (!resolution.match)
         return resolution.error;
-    apply(std::move(resolution));
+    moveTo(std::move(resolution), true);
     return std::nullopt;
 }
 
 void AppRouter::refresh() {
     ++m_refreshCount;
-    apply(resolve(m_current.location.isEmpty() ? QStringLiteral("/") : m_current.location));
+    moveTo(resolve(m_current.location.isEmpty() ? QStringLiteral("/") : m_current.location), false);
+}
+
+void AppRouter::back(const QString& fallback) {
+    while (!m_history.isEmpty()) {
+        Resolution previous = resolve(m_history.takeLast());
+        // A place the session no longer opens, or the one already shown, is passed over.
+        if (previous.match && previous.match->inShell() && !(previous == m_current)) {
+            moveTo(std::move(previous), false);
+            return;
+        }
+    }
+    moveTo(resolve(fallback), false);
+}
+
+void AppRouter::moveTo(Resolution next, bool remember) {
+    const bool leaving = !(next == m_current);
+    if (remember && leaving && m_current.match && m_current.match->inShell()) {
+        m_history.append(m_current.location);
+        if (m_history.size() > historyLength)
+            m_history.removeFirst();
+    }
+    // The trail is of the shell's screens; sign-in and the tenant choice end it.
+    if (!(next.match ? next.match->inShell() : next.errorInShell))
+        m_history.clear();
+    apply(std::move(next));
 }
 
 QString AppRouter::homeLocation() const {

@@ -4,6 +4,7 @@
 #include "routing/route_match.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -12,11 +13,13 @@ namespace velmio {
 
 // The program's one router: it resolves a location through the redirect rules
 // and the route table, and re-evaluates the redirects whenever the session or
-// the tenant choice changes (`refresh`).
+// the tenant choice changes (`refresh`). It remembers the last few screens of the home
+// shell that the user went through, for `back`; leaving the shell forgets them.
 class AppRouter : public QObject {
     Q_OBJECT
 public:
     static constexpr int maxRedirects = 5;
+    static constexpr int historyLength = 10;
     using SessionReader = std::function<SessionView()>;
 
     explicit AppRouter(SessionReader session, QObject* parent = nullptr);
@@ -29,6 +32,9 @@ public:
     // the user did not choose).
     std::optional<QString> goIfRoutable(const QString& location);
     void refresh();
+    // Goes back to the screen the user came from, or to `fallback` when there is none.
+    void back(const QString& fallback);
+    const QStringList& history() const { return m_history; }
 
     const QString& location() const { return m_current.location; }
     const std::optional<RouteMatch>& match() const { return m_current.match; }
@@ -55,10 +61,13 @@ private:
     };
 
     Resolution resolve(const QString& requested) const;
+    // `remember`: the screen being left is one to come back to.
+    void moveTo(Resolution next, bool remember);
     void apply(Resolution resolution);
 
     SessionReader m_session;
     Resolution m_current;
+    QStringList m_history; // oldest first
     int m_refreshCount = 0;
 };
 

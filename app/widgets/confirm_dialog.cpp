@@ -3,7 +3,7 @@
 #include "theme/app_theme.h"
 #include "widgets/run_dialog.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,17 +29,18 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const QStrin
     if (!informative.isEmpty())
         m_informative = addPlainLabel(QStringLiteral("confirmInformative"), informative);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    // In the platform's order, like every dialog's buttons.
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("confirmCancel"));
-    auto* confirm = new QPushButton(confirmLabel, this);
+    QPushButton* confirm = buttons->addButton(confirmLabel, QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmAccept"));
     confirm->setStyleSheet(QStringLiteral("color: %1;").arg(theme.error.name()));
-    cancel->setDefault(true); // Return alone never destroys anything
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    layout->addLayout(buttons);
+    // The one exception to the affirmative default: Return alone never destroys anything.
+    confirm->setAutoDefault(false);
+    cancel->setDefault(true);
+    layout->addWidget(buttons);
     m_cancel = cancel;
     m_confirm = confirm;
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -32,17 +32,29 @@ Toast::Toast(QWidget* window, const QString& text, std::optional<Action> action)
     label->setObjectName(QStringLiteral("toastText"));
     label->setWordWrap(true);
     layout->addWidget(label, 1);
-    if (action) {
-        auto* button = new QPushButton(action->label, this);
-        button->setObjectName(QStringLiteral("toastAction"));
-        connect(button, &QPushButton::clicked, this, [this, callback = action->onPressed] {
-            if (callback)
-                callback();
-            close();
-        });
-        layout->addWidget(button);
-    }
+    if (action)
+        addActionButtons(*action);
     window->installEventFilter(this);
+}
+
+void Toast::addActionButtons(const Action& action) {
+    // Given time to read and reach, it waits for the user: the action, or the close button.
+    m_timed = false;
+    auto* button = new QPushButton(action.label, this);
+    button->setObjectName(QStringLiteral("toastAction"));
+    button->setAccessibleName(action.label);
+    connect(button, &QPushButton::clicked, this, [this, callback = action.onPressed] {
+        if (callback)
+            callback();
+        close();
+    });
+    layout()->addWidget(button);
+    auto* dismiss = new QPushButton(QStringLiteral("✕"), this);
+    dismiss->setObjectName(QStringLiteral("toastDismiss"));
+    dismiss->setAccessibleName(QStringLiteral("閉じる"));
+    dismiss->setToolTip(QStringLiteral("閉じる"));
+    connect(dismiss, &QPushButton::clicked, this, &QWidget::close);
+    layout()->addWidget(dismiss);
 }
 
 Toast* Toast::current(QWidget* anchor) {
@@ -63,7 +75,8 @@ Toast* Toast::show(QWidget* anchor, const QString& text, std::chrono::millisecon
     toast->place();
     toast->QFrame::show();
     toast->raise();
-    QTimer::singleShot(duration, toast, &QWidget::close);
+    if (toast->m_timed)
+        QTimer::singleShot(duration, toast, &QWidget::close);
     return toast;
 }
 

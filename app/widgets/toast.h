@@ -11,7 +11,8 @@ class QTimer;
 namespace velmio {
 
 // The transient notice at the bottom of the window (a snack bar). One at a time:
-// a new notice replaces the one shown.
+// a new notice replaces the one shown. A notice with an action stays until the action is
+// used or the notice is dismissed with its close button; one without goes after `duration`.
 class Toast : public QFrame {
     Q_OBJECT
 public:
@@ -28,13 +29,17 @@ public:
     // The notice currently shown over the window of `anchor`, if any.
     static Toast* current(QWidget* anchor);
     QString text() const;
+    bool closesByItself() const { return m_timed; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Toast(QWidget* window, const QString& text, std::optional<Action> action);
+    void addActionButtons(const Action& action);
     void place();
+
+    bool m_timed = true;
 };
 
 } // namespace velmio

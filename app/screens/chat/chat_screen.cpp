@@ -12,7 +12,6 @@
 #include "screens/chat/composer/chat_composer_pane.h"
 #include "screens/chat/emoji/emoji_picker_sheet.h"
 #include "screens/chat/header/chat_header.h"
-#include "screens/chat/header/typing_indicator.h"
 #include "screens/chat/loader_image_source.h"
 #include "screens/chat/timeline/timeline_rows.h"
 #include "screens/chat/timeline/timeline_view.h"
@@ -78,8 +77,7 @@ ChatScreen::ChatScreen(ProviderContainer& container, AppRouter* router, qint64 r
     connect(&live, &LiveSyncService::onlineUsersChanged, this, [this] { refreshContext(); });
     connect(&live, &LiveSyncService::awayUsersChanged, this, [this] { refreshContext(); });
 
-    m_jumpAfterLoad = messageId;
-    wireFocusRequests();
+    wireFocusRequests(messageId);
     refreshContext();
     refresh();
     m_model->open();
@@ -123,7 +121,6 @@ void ChatScreen::buildLayout() {
     m_empty->setProperty("role", QStringLiteral("muted"));
     m_empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_empty, 1);
-    layout->addWidget(new TypingIndicator(m_container, m_roomId, this));
 }
 
 // The composer and the dialogs of the actions that need them, under the timeline.
@@ -177,7 +174,7 @@ void ChatScreen::wireTimeline() {
     });
 }
 
-void ChatScreen::wireFocusRequests() {
+void ChatScreen::wireFocusRequests(std::optional<qint64> routeMessageId) {
     // A focus request (the pinned list) is taken once: cleared, then jumped to.
     auto take = [this] {
         const auto requested = m_focusRequest.value();
@@ -187,7 +184,15 @@ void ChatScreen::wireFocusRequests() {
         jumpToMessage(*requested);
     };
     m_focusRequest.onChange(this, take);
-    take();
+    if (routeMessageId) {
+        // Opened with both, the route's message wins. A request left pending was meant for this
+        // opening, so it is dropped rather than kept for the next room.
+        if (m_focusRequest.value())
+            m_container.set(pendingFocusMessageProvider, std::optional<qint64>());
+        jumpToMessage(*routeMessageId);
+    } else {
+        take();
+    }
     // The router reuses this screen for the same room with a new "message_id".
     if (m_router) {
         connect(m_router, &AppRouter::changed, this, [this] {

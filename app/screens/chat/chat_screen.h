@@ -69,7 +69,7 @@ private:
     void buildLayout();
     void buildComposer();
     void wireTimeline();
-    void wireFocusRequests();
+    void wireFocusRequests(std::optional<qint64> routeMessageId);
     void refresh();
     void refreshContext();
     void showStateOf();

@@ -167,10 +167,10 @@ QCoro::Task<> StartDmSheet::start(qint64 userId) {
     try {
         room = co_await container.read(mobileApiProvider).startDirectDm(*tenant, userId);
     } catch (...) {
+        // Over the picker itself: under it, in the window, the modal picker would hide it.
         if (self)
-            Toast::show(self->parentWidget() ? self->parentWidget() : self.data(),
-                        QStringLiteral("DM開始に失敗しました: ") +
-                            describeError(std::current_exception()));
+            Toast::show(self.data(), QStringLiteral("DM開始に失敗しました: ") +
+                                         describeError(std::current_exception()));
         co_return;
     }
     // Closed meanwhile: the user no longer wants to go there.

@@ -82,9 +82,10 @@ QWidget* RoomCreateScreen::buildHeader() {
     close->setToolTip(QStringLiteral("閉じる"));
     close->setAccessibleName(QStringLiteral("閉じる"));
     close->setShortcut(QKeySequence::Cancel);
+    // Back where the user came from (a room, the search, ...); the rooms list when opened first.
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_router)
-            m_router->go(QStringLiteral("/rooms"));
+            m_router->back(QStringLiteral("/rooms"));
     });
     auto* title = new QLabel(QStringLiteral("グループ作成"), header);
     title->setFont(appTheme().font(TextRole::Title, QFont::DemiBold));

@@ -11,6 +11,7 @@
 #include "theme/app_theme.h"
 #include "widgets/toast.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,15 +89,13 @@ TaskCreateDialog::TaskCreateDialog(ProviderContainer& container, TaskQuery opene
     dueRow->addWidget(m_clearDue);
     layout->addLayout(dueRow);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    m_submit = new QPushButton(QStringLiteral("作成"), this);
+    auto* buttons = new QDialogButtonBox(this);
+    m_cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    m_submit = buttons->addButton(QStringLiteral("作成"), QDialogButtonBox::AcceptRole);
     m_submit->setObjectName(QStringLiteral("taskSubmit"));
     m_submit->setDefault(true);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_submit);
-    layout->addLayout(buttons);
+    m_dueButton->setAutoDefault(false);
+    layout->addWidget(buttons);
 
     connect(m_title, &QLineEdit::textChanged, this, [this] {
         m_titleCount->setText(QStringLiteral("%1/%2").arg(m_title->text().size()).arg(titleLimit));

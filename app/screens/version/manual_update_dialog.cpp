@@ -1,6 +1,6 @@
 #include "screens/version/manual_update_dialog.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,22 +23,21 @@ ManualUpdateDialog::ManualUpdateDialog(QWidget* parent)
     text->setWordWrap(true);
     layout->addWidget(text);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* close = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close =
+        buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("manualUpdateCancel"));
     close->setAccessibleName(QStringLiteral("キャンセル"));
     close->setProperty("role", QStringLiteral("text"));
-    auto* download = new QPushButton(QStringLiteral("ブラウザで DL"), this);
+    QPushButton* download =
+        buttons->addButton(QStringLiteral("ブラウザで DL"), QDialogButtonBox::AcceptRole);
     download->setObjectName(QStringLiteral("manualUpdateDownload"));
     download->setAccessibleName(QStringLiteral("ブラウザで DL"));
     download->setProperty("role", QStringLiteral("filled"));
     download->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(download, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(close);
-    buttons->addWidget(download);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 }
 
 } // namespace velmio

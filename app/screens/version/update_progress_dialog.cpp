@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "widgets/icon_view.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -52,12 +53,14 @@ UpdateProgressDialog::UpdateProgressDialog(const QString& latest, QWidget* paren
     layout->addWidget(m_bar);
     layout->addWidget(m_percent);
 
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("updateCancelButton"));
     cancel->setAccessibleName(QStringLiteral("キャンセル"));
     cancel->setProperty("role", QStringLiteral("text"));
     connect(cancel, &QPushButton::clicked, this, &UpdateProgressDialog::reject);
-    layout->addWidget(cancel, 0, Qt::AlignRight);
+    layout->addWidget(buttons);
 }
 
 void UpdateProgressDialog::setProgress(double fraction) {

@@ -225,13 +225,16 @@ QString AttachmentViewer::saveToDownloads() {
     }
     const QString path = *copy.path;
     reveal(path);
-    QPointer<AttachmentViewer> self(this);
-    Toast::show(this, QStringLiteral("ダウンロード フォルダに 保存しました"),
-                std::chrono::seconds(4),
-                Toast::Action{QStringLiteral("フォルダで 表示"), [self, path] {
-                                  if (self)
-                                      self->reveal(path);
-                              }});
+    // The notice outlives the page, so its action needs nothing of the page.
+    Toast::show(
+        this, QStringLiteral("ダウンロード フォルダに 保存しました"), std::chrono::seconds(4),
+        Toast::Action{QStringLiteral("フォルダで 表示"),
+                      [reveal = m_folders.reveal, window = QPointer<QWidget>(window()), path] {
+                          if (reveal)
+                              reveal(path);
+                          else if (window)
+                              FileRevealer::reveal(path, window);
+                      }});
     Q_EMIT saved(path);
     return path;
 }

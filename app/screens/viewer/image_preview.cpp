@@ -1,5 +1,6 @@
 #include "screens/viewer/image_preview.h"
 
+#include "screens/viewer/zoom_bar.h"
 #include "theme/app_theme.h"
 
 #include <QImageReader>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr qreal zoomStep = 1.25;
 constexpr qreal panStep = 40.0;
+constexpr int barMargin = 16; // between the zoom bar and the foot of the view
 
 } // namespace
 
@@ -31,8 +33,17 @@ ImagePreview::ImagePreview(const QString& path, QWidget* parent)
     if (m_image.isNull())
         m_error = QStringLiteral("画像を 表示できません: ") + reader.errorString();
     setAccessibleName(QStringLiteral("画像"));
-    setAccessibleDescription(
-        QStringLiteral("ホイールか + と - で拡大縮小、ドラッグか矢印キーで移動"));
+    setAccessibleDescription(QStringLiteral("ホイールか + と - で拡大縮小、0 で最初の大きさ、"
+                                            "1 で実際のサイズ、ドラッグか矢印キーで移動"));
+
+    m_bar = new ZoomBar(this);
+    m_bar->setCursor(Qt::ArrowCursor);
+    m_bar->setVisible(hasImage());
+    connect(m_bar, &ZoomBar::zoomInRequested, this, &ImagePreview::zoomIn);
+    connect(m_bar, &ZoomBar::zoomOutRequested, this, &ImagePreview::zoomOut);
+    connect(m_bar, &ZoomBar::actualSizeRequested, this, &ImagePreview::showActualSize);
+    connect(m_bar, &ZoomBar::fitRequested, this, &ImagePreview::fitToView);
+    viewChanged();
 }
 
 qreal ImagePreview::fitScale() const {
@@ -41,50 +52,93 @@ qreal ImagePreview::fitScale() const {
     return std::min(qreal(width()) / m_image.width(), qreal(height()) / m_image.height());
 }
 
+qreal ImagePreview::homeScale() const {
+    return std::min(1.0, fitScale());
+}
+
 qreal ImagePreview::maxScale() const {
     if (m_image.isNull() || width() <= 0 || height() <= 0)
         return 4.0;
     const qreal cover =
         std::max(qreal(width()) / m_image.width(), qreal(height()) / m_image.height());
-    return 4.0 * cover;
+    // A picture much larger than the view can still be seen at its own size.
+    return std::max(4.0 * cover, 1.0);
 }
 
 qreal ImagePreview::scale() const {
-    return fitScale() * m_zoom;
+    switch (m_sizing) {
+    case Sizing::Home:
+        return homeScale();
+    case Sizing::Fit:
+        return fitScale();
+    case Sizing::Free:
+        break;
+    }
+    return std::clamp(m_freeScale, homeScale(), maxScale());
 }
 
 void ImagePreview::zoomBy(qreal factor, QPointF anchor) {
-    const qreal fit = fitScale();
     const qreal before = scale();
-    const qreal after = std::clamp(before * factor, fit, maxScale());
-    m_zoom = after / fit;
+    const qreal after = std::clamp(before * factor, homeScale(), maxScale());
+    m_sizing = Sizing::Free;
+    m_freeScale = after;
     // Keep the point under the anchor where it is.
     const QPointF centre(width() / 2.0, height() / 2.0);
     const QPointF fromPicture = anchor - centre - m_offset;
     m_offset += fromPicture - fromPicture * (after / before);
-    clampOffset();
-    update();
+    viewChanged();
+}
+
+void ImagePreview::zoomIn() {
+    zoomBy(zoomStep, QPointF(width() / 2.0, height() / 2.0));
+}
+
+void ImagePreview::zoomOut() {
+    zoomBy(1.0 / zoomStep, QPointF(width() / 2.0, height() / 2.0));
 }
 
 void ImagePreview::panBy(QPointF delta) {
     m_offset += delta;
-    clampOffset();
-    update();
+    viewChanged();
 }
 
 void ImagePreview::resetZoom() {
-    m_zoom = 1.0;
-    m_offset = {};
-    update();
+    setSizing(Sizing::Home);
 }
 
-void ImagePreview::clampOffset() {
+void ImagePreview::showActualSize() {
+    setSizing(Sizing::Free, 1.0);
+}
+
+void ImagePreview::fitToView() {
+    setSizing(Sizing::Fit);
+}
+
+void ImagePreview::setSizing(Sizing sizing, qreal freeScale) {
+    m_sizing = sizing;
+    m_freeScale = freeScale;
+    m_offset = {};
+    viewChanged();
+}
+
+void ImagePreview::viewChanged() {
     // The picture may move only as far as it overhangs the view.
     const qreal s = scale();
     const qreal spareX = std::max(0.0, (m_image.width() * s - width()) / 2.0);
     const qreal spareY = std::max(0.0, (m_image.height() * s - height()) / 2.0);
     m_offset.setX(std::clamp(m_offset.x(), -spareX, spareX));
     m_offset.setY(std::clamp(m_offset.y(), -spareY, spareY));
+    const qreal slack = 1e-9 * s;
+    m_bar->showScale(s, s<maxScale() - slack, s> homeScale() + slack);
+    update();
+}
+
+void ImagePreview::placeZoomBar() {
+    m_bar->adjustSize();
+    const QSize size = m_bar->sizeHint();
+    m_bar->setGeometry((width() - size.width()) / 2, height() - size.height() - barMargin,
+                       size.width(), size.height());
+    m_bar->raise();
 }
 
 void ImagePreview::paintEvent(QPaintEvent*) {
@@ -131,24 +185,26 @@ void ImagePreview::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void ImagePreview::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (m_zoom > 1.0)
+    if (scale() > homeScale())
         resetZoom();
     else
         zoomBy(2.0, event->position());
 }
 
 void ImagePreview::keyPressEvent(QKeyEvent* event) {
-    const QPointF centre(width() / 2.0, height() / 2.0);
     switch (event->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        zoomBy(zoomStep, centre);
+        zoomIn();
         return;
     case Qt::Key_Minus:
-        zoomBy(1.0 / zoomStep, centre);
+        zoomOut();
         return;
     case Qt::Key_0:
         resetZoom();
+        return;
+    case Qt::Key_1:
+        showActualSize();
         return;
     case Qt::Key_Left:
         panBy({panStep, 0});
@@ -168,7 +224,8 @@ void ImagePreview::keyPressEvent(QKeyEvent* event) {
 }
 
 void ImagePreview::resizeEvent(QResizeEvent*) {
-    clampOffset();
+    placeZoomBar();
+    viewChanged();
 }
 
 } // namespace velmio

@@ -8,8 +8,13 @@
 
 namespace velmio {
 
-// A picture that fits the view at first and zooms (wheel, +/-, 0 to reset) up to four times
-// the scale at which it covers the view, panned by dragging or the arrow keys.
+class ZoomBar;
+
+// A picture shown at its own size when it fits the view and fitted to the view when it does
+// not. It zooms with the wheel, + and -, or the zoom bar at its foot (out, in, 100 %, fit),
+// from that first size up to four times the scale at which it covers the view (and at least
+// to its own size); 0 goes back to the first size, 1 to the picture's own. It pans by
+// dragging or with the arrow keys.
 class ImagePreview : public QWidget {
     Q_OBJECT
 public:
@@ -20,13 +25,20 @@ public:
     QSize imageSize() const { return m_image.size(); }
     qreal scale() const;
     qreal fitScale() const;
+    // The first scale: 1 when the picture fits, else the fitting one. Zooming out stops there.
+    qreal homeScale() const;
     qreal maxScale() const;
     QPointF offset() const { return m_offset; }
+    ZoomBar* zoomBar() const { return m_bar; }
 
     // Multiplies the zoom by `factor` around `anchor` (view coordinates), within bounds.
     void zoomBy(qreal factor, QPointF anchor);
+    void zoomIn();
+    void zoomOut();
     void panBy(QPointF delta);
     void resetZoom();
+    void showActualSize();
+    void fitToView();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,13 +51,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void clampOffset();
+    // Home and Fit follow the view's size; Free keeps the scale the user zoomed to.
+    enum class Sizing { Home, Fit, Free };
+
+    void setSizing(Sizing sizing, qreal freeScale = 1.0);
+    void viewChanged();
+    void placeZoomBar();
 
     QImage m_image;
     QString m_error;
-    qreal m_zoom = 1.0; // relative to the fitting scale
-    QPointF m_offset;   // of the picture's centre from the view's centre
+    Sizing m_sizing = Sizing::Home;
+    qreal m_freeScale = 1.0;
+    QPointF m_offset; // of the picture's centre from the view's centre
     std::optional<QPointF> m_dragFrom;
+    ZoomBar* m_bar = nullptr;
 };
 
 } // namespace velmio

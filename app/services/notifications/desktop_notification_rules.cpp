@@ -67,7 +67,8 @@ std::optional<qint64> asInt(const QJsonValue& value) {
 }
 
 QString trimForBanner(const QString& text) {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     QString line = QString(text).replace(whiteSpace, QStringLiteral(" ")).trimmed();
     if (line.size() > bannerLength)
         line = line.left(bannerLength) + QStringLiteral("...");

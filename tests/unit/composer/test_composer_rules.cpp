@@ -1,9 +1,13 @@
 // The composer's text rules: where a mention opens, which rows the picker offers, the wire
-// form of mentions (longest name first) and the slash commands.
+// form of mentions (longest name first) and the slash commands, down to how the timeline
+// renders what they post.
 #include "screens/chat/composer/mention_rules.h"
 #include "screens/chat/composer/slash_command.h"
+#include "screens/chat/timeline/markdown_document_builder.h"
 
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 using namespace velmio;
 
@@ -118,13 +122,13 @@ private Q_SLOTS:
         using K = SlashCommand::Kind;
         const int send = int(K::Send);
         const int dnd = int(K::Dnd);
-        QTest::newRow("me") << "/me waves" << true << send << "_Alice waves _" << 0;
-        QTest::newRow("me in capitals") << "/ME waves" << true << send << "_Alice waves _" << 0;
+        QTest::newRow("me") << "/me waves" << true << send << "_Alice waves_" << 0;
+        QTest::newRow("me in capitals") << "/ME waves" << true << send << "_Alice waves_" << 0;
         QTest::newRow("me without text") << "/me" << true << send << "/me" << 0;
         QTest::newRow("me without user") << "/me waves" << false << send << "/me waves" << 0;
-        QTest::newRow("shrug alone") << "/shrug" << true << send << "¯\\_(ツ)_/¯" << 0;
+        QTest::newRow("shrug alone") << "/shrug" << true << send << "¯\\\\\\_(ツ)\\_/¯" << 0;
         QTest::newRow("shrug with text")
-            << "/shrug well" << true << send << "well ¯\\\\_(ツ)_/¯" << 0;
+            << "/shrug well" << true << send << "well ¯\\\\\\_(ツ)\\_/¯" << 0;
         QTest::newRow("dnd usage") << "/dnd" << true << int(K::DndUsage) << "" << 0;
         QTest::newRow("dnd minutes") << "/dnd 60" << true << dnd << "" << 60;
         QTest::newRow("dnd off") << "/dnd off" << true << dnd << "" << 0;
@@ -147,7 +151,34 @@ private Q_SLOTS:
         QCOMPARE(command.text, text);
         QCOMPARE(command.minutes, minutes);
     }
+
+    // What the commands post reads as meant once the timeline renders it: the action as
+    // emphasis without underscores, the face with its arm.
+    void postedCommandsRender_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("me") << "/me 踊る"
+                            << "青木 アリス 踊る" << true;
+        QTest::newRow("me ending in punctuation") << "/me 踊る！"
+                                                  << "青木 アリス 踊る！" << true;
+        QTest::newRow("shrug alone") << "/shrug"
+                                     << "¯\\_(ツ)_/¯" << false;
+        QTest::newRow("shrug with text") << "/shrug まあ"
+                                         << "まあ ¯\\_(ツ)_/¯" << false;
+    }
+    void postedCommandsRender() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, italic);
+        const auto command = SlashCommand::parse(typed, QStringLiteral("青木 アリス"));
+        const auto document = MarkdownDocumentBuilder::build(command.text, MarkdownStyle::body());
+        QCOMPARE(document->toPlainText(), shown);
+        QTextCursor cursor(document.get());
+        cursor.setPosition(1);
+        QCOMPARE(cursor.charFormat().fontItalic(), italic);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestComposerRules)
+QTEST_MAIN(TestComposerRules)
 #include "test_composer_rules.moc"

@@ -174,6 +174,66 @@ private Q_SLOTS:
         QCOMPARE(router.refreshCount(), 3);
     }
 
+    // Back leads to the screen the user came from: `visits` are gone to in order, then back
+    // is pressed once per entry of `backs` with the rooms list as the way out.
+    void backFollowsTheTrail_data() {
+        QTest::addColumn<QStringList>("visits");
+        QTest::addColumn<QStringList>("backs");
+        QTest::newRow("creation from a room")
+            << QStringList{"/rooms", "/rooms/3", "/rooms/new"} << QStringList{"/rooms/3"};
+        QTest::newRow("creation from the search")
+            << QStringList{"/search", "/rooms/new"} << QStringList{"/search", "/rooms"};
+        QTest::newRow("creation opened first")
+            << QStringList{"/rooms/new"} << QStringList{"/rooms"};
+        QTest::newRow("the same place twice is one step")
+            << QStringList{"/dm", "/rooms/3", "/rooms/3", "/rooms/new"}
+            << QStringList{"/rooms/3", "/dm"};
+        QTest::newRow("a message of the same room is a step")
+            << QStringList{"/rooms/3", "/rooms/3?message_id=9", "/rooms/new"}
+            << QStringList{"/rooms/3?message_id=9", "/rooms/3"};
+        QTest::newRow("the tenant choice ends the trail")
+            << QStringList{"/rooms/3", "/tenants", "/rooms/new"} << QStringList{"/rooms"};
+        QTest::newRow("an error screen is not a step")
+            << QStringList{"/rooms/3", "/nowhere", "/rooms/new"} << QStringList{"/rooms/3"};
+    }
+    void backFollowsTheTrail() {
+        QFETCH(QStringList, visits);
+        QFETCH(QStringList, backs);
+        AppRouter router([] { return chosen(); });
+        for (const QString& place : visits)
+            router.go(place);
+        for (const QString& expected : backs) {
+            router.back(QStringLiteral("/rooms"));
+            QCOMPARE(router.location(), expected);
+        }
+    }
+
+    void historyIsShortAndEndsWithTheSession() {
+        SessionView session = chosen();
+        AppRouter router([&session] { return session; });
+        for (int room = 1; room <= 15; ++room)
+            router.go(QStringLiteral("/rooms/%1").arg(room));
+        QCOMPARE(router.history().size(), AppRouter::historyLength);
+        QCOMPARE(router.history().first(), QStringLiteral("/rooms/5"));
+        for (int room = 14; room >= 5; --room) {
+            router.back(QStringLiteral("/rooms"));
+            QCOMPARE(router.location(), QStringLiteral("/rooms/%1").arg(room));
+        }
+        router.back(QStringLiteral("/rooms"));
+        QCOMPARE(router.location(), QStringLiteral("/rooms"));
+
+        // Signed out and in again, nothing of the former session is left to go back to.
+        router.go(QStringLiteral("/rooms/7"));
+        router.go(QStringLiteral("/search"));
+        session = signedOut();
+        router.refresh();
+        QVERIFY(router.history().isEmpty());
+        session = chosen();
+        router.go(QStringLiteral("/rooms/new"));
+        router.back(QStringLiteral("/rooms"));
+        QCOMPARE(router.location(), QStringLiteral("/rooms"));
+    }
+
     void extractRoomIdFromLocations_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<qint64>("roomId");

@@ -1,8 +1,11 @@
 // The rules of message rendering: mentions, highlighting, attachment kinds, sizes, stamps and
-// who may do what.
+// who may do what; and every text rule that looks for blanks, with Japanese ones.
+#include "screens/chat/composer/mention_rules.h"
+#include "screens/chat/emoji/emoji_catalogue.h"
 #include "screens/chat/timeline/attachment_kind.h"
 #include "screens/chat/timeline/message_rules.h"
 #include "screens/chat/timeline/timeline_rows.h"
+#include "services/notifications/desktop_notification_rules.h"
 
 #include <QTest>
 
@@ -89,6 +92,64 @@ private Q_SLOTS:
         const QStringList names{QStringLiteral("田中"), QStringLiteral("田中太郎"), QString(),
                                 QStringLiteral("自分")};
         QCOMPARE(highlightSyntax(text, QStringLiteral("自分"), names), expected);
+    }
+
+    // Japanese input puts ideographic spaces (U+3000) where Latin text has blanks: every rule
+    // that looks for a blank or a word takes them as one. `rule` names the rule, `result` is
+    // what it makes of `text`.
+    void japaneseBlanks_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        const QString ideographic(QChar(0x3000));
+        QTest::newRow("highlight after an ideographic space")
+            << "highlight"
+            << "こんにちは" + ideographic + "@channel"
+            << "こんにちは" + ideographic + "**@channel**";
+        QTest::newRow("highlight after a no-break space") << "highlight"
+                                                          << "hi\u00A0@channel"
+                                                          << "hi\u00A0**@channel**";
+        QTest::newRow("highlight followed by kana") << "highlight"
+                                                    << "@channelへ連絡"
+                                                    << "**@channel**へ連絡";
+        QTest::newRow("highlight glued after kana") << "highlight"
+                                                    << "こんにちは@channel"
+                                                    << "こんにちは@channel";
+        QTest::newRow("banner folds a run of ideographic spaces")
+            << "banner"
+            << ideographic + "会議" + ideographic + ideographic + " \n開始" + ideographic
+            << "会議 開始";
+        QTest::newRow("mention after an ideographic space") << "mention"
+                                                            << "よろしく" + ideographic + "@たな"
+                                                            << "5";
+        QTest::newRow("mention glued to kana") << "mention"
+                                               << "よろしく@たな"
+                                               << "-";
+        QTest::newRow("mention query ends at an ideographic space")
+            << "mention"
+            << "@たなか" + ideographic + "さん"
+            << "-";
+        QTest::newRow("emoji words split at an ideographic space") << "emoji"
+                                                                   << "ハート" + ideographic + "赤"
+                                                                   << "❤️";
+    }
+    void japaneseBlanks() {
+        QFETCH(QString, rule);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        QString made;
+        if (rule == u"highlight") {
+            made = highlightSyntax(text, QStringLiteral("自分"), {});
+        } else if (rule == u"banner") {
+            made = trimForBanner(text);
+        } else if (rule == u"mention") {
+            const auto start = mention::openAt(text, int(text.size()));
+            made = start ? QString::number(*start) : QStringLiteral("-");
+        } else {
+            const QList<int> found = EmojiCatalogue::instance().search(text);
+            made = found.isEmpty() ? QString() : EmojiCatalogue::instance().at(found.first()).emoji;
+        }
+        QCOMPARE(made, result);
     }
 
     void highlightEscapesNames() {

@@ -1,23 +1,34 @@
 // What a screen reader and a keyboard user get from the tenant choice and the sidebar,
 // signed in at the local server: names and roles read through QAccessible, no decorative
-// symbol spoken, counts spoken with their meaning, and the Tab, Enter and Space path.
+// symbol spoken, counts spoken with their meaning, and the Tab, Enter and Space path; and the
+// dialogs' buttons, in the platform's order everywhere with the affirmative one the default.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "keyring_fixture.h"
 #include "providers/auth_state_notifier.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
+#include "screens/chat/composer/shortcuts_dialog.h"
+#include "screens/chat/dialogs/edit_message_dialog.h"
+#include "screens/chat/dialogs/poll_dialog.h"
+#include "screens/chat/group_settings/webhook_url_dialog.h"
+#include "screens/tasks/due_picker_dialog.h"
+#include "screens/tasks/task_create_dialog.h"
 #include "screens/tenant_select/tenant_select_screen.h"
 #include "screens/tenant_select/tenant_tile.h"
+#include "screens/version/manual_update_dialog.h"
 #include "services/auth/token_storage.h"
 #include "shell/sidebar/group_list_reorderable.h"
 #include "shell/sidebar/sidebar.h"
 #include "shell/sidebar/sidebar_room_row.h"
 #include "shell/sidebar/sidebar_view.h"
 #include "wait.h"
+#include "widgets/confirm_dialog.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -82,6 +93,36 @@ void startFromNothing() {
         focused->clearFocus();
 }
 
+// The dialog named in the table of `dialogButtons`.
+std::unique_ptr<QDialog> dialogNamed(const QString& name, ProviderContainer& container,
+                                     QWidget* parent) {
+    if (name == u"poll")
+        return std::make_unique<PollDialog>(parent);
+    if (name == u"edit message")
+        return std::make_unique<EditMessageDialog>(QStringLiteral("本文"), parent);
+    if (name == u"due time")
+        return std::make_unique<DuePickerDialog>(parent);
+    if (name == u"task")
+        return std::make_unique<TaskCreateDialog>(container, TaskQuery{1}, parent);
+    if (name == u"manual update")
+        return std::make_unique<ManualUpdateDialog>(parent);
+    if (name == u"webhook address")
+        return std::make_unique<WebhookUrlDialog>(
+            Webhook{1, QStringLiteral("CI"), QStringLiteral("https://example.com/h/1"), {}, {}},
+            parent);
+    if (name == u"slash shortcuts")
+        return std::make_unique<ShortcutsDialog>(parent);
+    return std::make_unique<ConfirmDialog>(parent, QStringLiteral("削除しますか?"), QString(),
+                                           QStringLiteral("削除"));
+}
+
+QPushButton* buttonNamed(QDialog& dialog, const QString& text) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
 QWidget* press(Qt::Key key) {
     QWidget* focused = QApplication::focusWidget();
     QTest::keyClick(focused, key);
@@ -119,6 +160,74 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(m_keyring.start(), qPrintable(m_keyring.error()));
         QVERIFY2(m_server.start(), qPrintable(m_server.errorText()));
+    }
+
+    // Every dialog lays its closing buttons out in a QDialogButtonBox, so in the platform's
+    // order, the same in all of them; the affirmative one is the default, except where it
+    // destroys something (Return alone never does).
+    void dialogButtons_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("affirmative");
+        QTest::addColumn<QString>("byDefault");
+        QTest::newRow("poll") << "poll"
+                              << "作成"
+                              << "作成";
+        QTest::newRow("edit message") << "edit message"
+                                      << "保存"
+                                      << "保存";
+        QTest::newRow("due time") << "due time"
+                                  << "OK"
+                                  << "OK";
+        QTest::newRow("task") << "task"
+                              << "作成"
+                              << "作成";
+        QTest::newRow("manual update") << "manual update"
+                                       << "ブラウザで DL"
+                                       << "ブラウザで DL";
+        QTest::newRow("webhook address") << "webhook address"
+                                         << "閉じる"
+                                         << "閉じる";
+        QTest::newRow("slash shortcuts") << "slash shortcuts"
+                                         << "閉じる"
+                                         << "閉じる";
+        QTest::newRow("destructive confirmation") << "confirm"
+                                                  << "削除"
+                                                  << "キャンセル";
+    }
+    void dialogButtons() {
+        QFETCH(QString, dialog);
+        QFETCH(QString, affirmative);
+        QFETCH(QString, byDefault);
+        ProviderContainer container(m_server.clientConfig());
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        auto shown = dialogNamed(dialog, container, &window);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+
+        QPushButton* yes = buttonNamed(*shown, affirmative);
+        QVERIFY(yes);
+        auto* box = qobject_cast<QDialogButtonBox*>(yes->parentWidget());
+        QVERIFY2(box, "the affirmative button sits in a QDialogButtonBox");
+        QCOMPARE(box->buttonRole(yes), QDialogButtonBox::AcceptRole);
+        QPushButton* expectedDefault = buttonNamed(*shown, byDefault);
+        QVERIFY(expectedDefault && expectedDefault->isDefault());
+        for (QPushButton* button : shown->findChildren<QPushButton*>())
+            QVERIFY2(button == expectedDefault || !button->isDefault(), qPrintable(button->text()));
+
+        // Cancel, where there is one, sits on the same side of it as in a plain OK/Cancel box.
+        if (QPushButton* no = buttonNamed(*shown, QStringLiteral("キャンセル"))) {
+            QCOMPARE(no->parentWidget(), box);
+            QCOMPARE(box->buttonRole(no), QDialogButtonBox::RejectRole);
+            QDialogButtonBox reference(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            reference.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&reference));
+            const bool okFirst = reference.button(QDialogButtonBox::Ok)->x() <
+                                 reference.button(QDialogButtonBox::Cancel)->x();
+            box->layout()->activate();
+            QCOMPARE(yes->x() < no->x(), okFirst);
+        }
     }
 
     void tenantChoiceSpeaksAndWorksFromTheKeyboard() {

@@ -218,6 +218,41 @@ private Q_SLOTS:
         QVERIFY(!screen->highlighted());
     }
 
+    // Which message a room opens at: the route's "message_id" before a pending focus request,
+    // which is dropped either way; either alone is jumped to.
+    void openingTarget_data() {
+        QTest::addColumn<bool>("route");
+        QTest::addColumn<bool>("focus");
+        QTest::newRow("both: the route wins") << true << true;
+        QTest::newRow("route only") << true << false;
+        QTest::newRow("focus request only") << false << true;
+    }
+    void openingTarget() {
+        QFETCH(bool, route);
+        QFETCH(bool, focus);
+        const auto json =
+            m_server
+                .request("GET", path(QStringLiteral("/rooms/%1/messages").arg(m_general)),
+                         m_aliceToken)
+                .json();
+        const auto messages = json[QStringLiteral("messages")].toArray();
+        QVERIFY(messages.size() > 20);
+        const qint64 routed = messages.at(10)[QStringLiteral("id")].toInteger();
+        const qint64 focused = messages.at(20)[QStringLiteral("id")].toInteger();
+        if (focus)
+            container().set(pendingFocusMessageProvider, std::optional<qint64>(focused));
+        auto screen = std::make_unique<ChatScreen>(
+            container(), nullptr, m_general, route ? std::optional<qint64>(routed) : std::nullopt);
+        QSignalSpy jumped(screen.get(), &ChatScreen::jumped);
+        screen->resize(800, 600);
+        screen->show();
+        QVERIFY(jumped.wait(int(std::chrono::milliseconds(bound).count())));
+        QCOMPARE(jumped.first().first().toLongLong(), route ? routed : focused);
+        QVERIFY(!container().read(pendingFocusMessageProvider));
+        QCoreApplication::processEvents();
+        QCOMPARE(jumped.size(), 1);
+    }
+
     // The read count of alice's own message follows the receipts; a live message of
     // someone else is marked read at once.
     void readCountsAndMarkReadAfterALiveMessage() {

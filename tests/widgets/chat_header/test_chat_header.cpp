@@ -1,7 +1,12 @@
 // The room screen's header against the local server, offscreen: titles, subtitles,
 // descriptions, menu entries and actions by room type and window width; where the actions
 // lead; the swipe from the left edge and the back keys; and the typing line with one, two and
-// three typists, the user's own notices and a notice that ages out.
+// three typists, the user's own notices, a notice that ages out, and where the line sits: between
+// the quote strip and the field.
+#include "screens/chat/chat_room_model.h"
+#include "screens/chat/composer/chat_composer_pane.h"
+#include "screens/chat/composer/message_composer.h"
+#include "screens/chat/composer/quote_preview.h"
 #include "screens/chat/group_settings/group_settings_sheet.h"
 #include "screens/chat/header/header_action.h"
 #include "screens/chat/header/swipe_back_strip.h"
@@ -11,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -348,6 +354,17 @@ private Q_SLOTS:
                  bob + QStringLiteral(" と ") + carol + QStringLiteral(" が入力中..."));
         typing(m.general, id(QStringLiteral("dave")));
         QCOMPARE(line->text(), QStringLiteral("3 人が入力中..."));
+
+        // Top to bottom: the quote strip, the typing line, the field.
+        ChatComposerPane* pane = screen->composerPane();
+        QCOMPARE(pane->typingLine(), line);
+        QVERIFY(test::waitUntil([&] { return !screen->model()->messages().isEmpty(); }));
+        pane->quote(screen->model()->messages().last().id);
+        QVERIFY(pane->quotePreview()->isVisible());
+        pane->layout()->activate();
+        QVERIFY(pane->quotePreview()->geometry().bottom() < line->geometry().top());
+        QVERIFY(line->geometry().bottom() < pane->composer()->geometry().top());
+        pane->clearQuote();
         // Another room's notice changes nothing here.
         typing(m_rooms.value(QStringLiteral("described")), id(QStringLiteral("bob")));
         QCOMPARE(line->text(), QStringLiteral("3 人が入力中..."));

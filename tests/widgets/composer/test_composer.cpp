@@ -328,8 +328,8 @@ private Q_SLOTS:
             QString typed;
             QString posted;
         } cases[] = {
-            {QStringLiteral("/shrug"), QStringLiteral("¯\\_(ツ)_/¯")},
-            {QStringLiteral("/ME 手を振る"), QStringLiteral("_青木 アリス 手を振る _")},
+            {QStringLiteral("/shrug"), QStringLiteral("¯\\\\\\_(ツ)\\_/¯")},
+            {QStringLiteral("/ME 手を振る"), QStringLiteral("_青木 アリス 手を振る_")},
             {QStringLiteral("  /unknown 引数  あり "), QStringLiteral("/unknown 引数  あり")},
         };
         for (const auto& c : cases) {

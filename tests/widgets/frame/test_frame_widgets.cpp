@@ -8,6 +8,7 @@
 #include "widgets/unread_badge.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -158,6 +159,37 @@ private Q_SLOTS:
         Toast::show(&window, QStringLiteral("one"));
         Toast::show(&window, QStringLiteral("並び順の保存に失敗しました"));
         QCOMPARE(Toast::current(&window)->text(), QStringLiteral("並び順の保存に失敗しました"));
+    }
+
+    // A notice with an action waits for the user: used, or dismissed, it goes; a plain one
+    // goes by itself after its time.
+    void toastWithAnActionWaitsForTheUser_data() {
+        QTest::addColumn<QString>("press"); // "toastAction" or "toastDismiss"
+        QTest::addColumn<int>("runs");
+        QTest::newRow("used") << "toastAction" << 1;
+        QTest::newRow("dismissed") << "toastDismiss" << 0;
+    }
+    void toastWithAnActionWaitsForTheUser() {
+        QFETCH(QString, press);
+        QFETCH(int, runs);
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(Toast::show(&window, QStringLiteral("plain"), std::chrono::milliseconds(50))
+                    ->closesByItself());
+        QTRY_VERIFY(!Toast::current(&window));
+
+        int ran = 0;
+        QPointer<Toast> toast =
+            Toast::show(&window, QStringLiteral("保存しました"), std::chrono::milliseconds(50),
+                        Toast::Action{QStringLiteral("フォルダで 表示"), [&ran] { ++ran; }});
+        QVERIFY(!toast->closesByItself());
+        auto* dismiss = toast->findChild<QPushButton*>(QStringLiteral("toastDismiss"));
+        QVERIFY(dismiss && dismiss->isVisible());
+        QCOMPARE(dismiss->accessibleName(), QStringLiteral("閉じる"));
+        toast->findChild<QPushButton*>(press)->click();
+        QCOMPARE(ran, runs);
+        QTRY_VERIFY(toast.isNull());
     }
 };
 

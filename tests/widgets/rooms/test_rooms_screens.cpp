@@ -269,6 +269,19 @@ private Q_SLOTS:
         QCOMPARE(m_server.last().json().value("member_user_ids").toArray(), QJsonArray{});
     }
 
+    // Closing the creation screen goes back where the user came from.
+    void closeGoesBack() {
+        const qsizetype before = requests();
+        m_server.enqueue(users({}));
+        m_router->go(QStringLiteral("/search"));
+        m_router->go(QStringLiteral("/rooms/new"));
+        RoomCreateScreen screen(*m_container, m_router.get());
+        screen.show();
+        QVERIFY(test::waitUntil([&] { return requests() == before + 1; })); // its search
+        child<QToolButton>(&screen, "closeButton")->click();
+        QCOMPARE(m_router->location(), QStringLiteral("/search"));
+    }
+
     void startDmPicker() {
         AppUser me;
         me.id = 1;
@@ -295,11 +308,15 @@ private Q_SLOTS:
         QCOMPARE(child<ElidedLabel>(ben, "userSubtitle")->fullText(),
                  QStringLiteral("ben@velmio.test"));
 
-        // A failed start says so and leaves the picker open.
+        // A failed start says so over the picker, which stays open.
         m_server.enqueue(test::ScriptedResponse::json({{"message", "nope"}}, 500));
         ben->click();
-        QVERIFY(test::waitUntil([&] { return Toast::current(&wide) != nullptr; }));
-        QVERIFY(Toast::current(&wide)->text().startsWith(QStringLiteral("DM開始に失敗しました: ")));
+        QVERIFY(test::waitUntil([&] { return Toast::current(sheet) != nullptr; }));
+        Toast* failure = Toast::current(sheet);
+        QVERIFY(failure->text().startsWith(QStringLiteral("DM開始に失敗しました: ")));
+        QCOMPARE(failure->window(), sheet.data());
+        QVERIFY(failure->isVisible() && sheet->rect().contains(failure->geometry()));
+        QVERIFY(!Toast::current(&wide));
         QVERIFY(sheet && sheet->isVisible());
 
         m_server.enqueue(roomAnswer(55, "direct"));

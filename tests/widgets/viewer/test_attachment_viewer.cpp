@@ -1,9 +1,9 @@
 // The attachment viewer against the local server, offscreen: a real PNG zoomed and panned
-// within bounds and fetched only once, a three-page PDF paged through (and a PDF module that
-// is missing or incomplete saying so in place of the pages), a text file over
-// 1 MiB shown cut with a notice, saving twice into Downloads, Escape closing the page; and
-// against a scripted server, a download cut half-way and one cancelled, neither leaving a
-// file in the cache.
+// within bounds and fetched only once, pictures of several sizes shown at their own size or
+// fitted and zoomed with the visible controls, a three-page PDF paged through (and a PDF module
+// that is missing or incomplete saying so in place of the pages), a text file over 1 MiB shown cut
+// with a notice, saving twice into Downloads, Escape closing the page; and against a scripted
+// server, a download cut half-way and one cancelled, neither leaving a file in the cache.
 #include "container/provider_container.h"
 #include "log_capture.h"
 #include "providers/service_providers.h"
@@ -12,10 +12,12 @@
 #include "screens/viewer/pdf_preview.h"
 #include "screens/viewer/pdf_preview_module.h"
 #include "screens/viewer/text_preview.h"
+#include "screens/viewer/zoom_bar.h"
 #include "scripted_http_server.h"
 #include "services/api/mobile_api_service.h"
 #include "signed_in_session.h"
 #include "wait.h"
+#include "widgets/toast.h"
 
 #include <QDir>
 #include <QImage>
@@ -27,6 +29,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+
+#include <cmath>
 
 using namespace velmio;
 using namespace std::chrono_literals;
@@ -107,7 +112,9 @@ private Q_SLOTS:
         QVERIFY(preview->hasImage());
         QCOMPARE(preview->imageSize(), QSize(400, 200));
 
-        // Zooming far in stops at four times the covering scale; far out, at the fitting one.
+        // Smaller than the view, it is shown at its own size. Zooming far in stops at four
+        // times the covering scale; far out, at that first size.
+        QCOMPARE(preview->scale(), 1.0);
         const QPointF centre(preview->width() / 2.0, preview->height() / 2.0);
         preview->zoomBy(1000, centre);
         QCOMPARE(preview->scale(), preview->maxScale());
@@ -120,7 +127,7 @@ private Q_SLOTS:
         QTest::keyClick(preview, Qt::Key_Minus);
         QVERIFY(preview->scale() < preview->maxScale());
         QTest::keyClick(preview, Qt::Key_0);
-        QCOMPARE(preview->scale(), preview->fitScale());
+        QCOMPARE(preview->scale(), 1.0);
         QCOMPARE(preview->offset(), QPointF());
 
         // Saving twice keeps both copies, the second numbered.
@@ -137,6 +144,11 @@ private Q_SLOTS:
         QTest::keyClick(preview, Qt::Key_Escape);
         QCOMPARE(closed.count(), 1);
         QVERIFY(test::waitUntil([&] { return guard.isNull(); }));
+        // The notice of the second copy outlives the page and still shows the file.
+        Toast* notice = Toast::current(&m_window);
+        QVERIFY(notice && !notice->closesByItself());
+        notice->findChild<QPushButton*>(QStringLiteral("toastAction"))->click();
+        QCOMPARE(revealed, (QStringList{first, second, second}));
 
         // A second opening uses the cached copy: the server saw one fetch.
         auto again = open(QStringLiteral("wide.png"), QStringLiteral("image"), url, folders);
@@ -145,6 +157,73 @@ private Q_SLOTS:
         QCOMPARE(m_session.requests(fetches), before + 1);
         QCOMPARE(int(filesIn(cache.path()).size()), 1);
         again.viewer->close();
+    }
+
+    // A picture that fits is shown at its own size, a larger one fitted; the zoom bar's
+    // buttons and the keys go in, out, to 100 % and to the fitting size, within bounds.
+    void imageSizing_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<qreal>("home");
+        QTest::addColumn<qreal>("max");
+        QTest::newRow("small picture at its own size")
+            << QSize(640, 400) << QSize(1200, 800) << 1.0 << 8.0;
+        QTest::newRow("large picture fitted")
+            << QSize(2400, 1600) << QSize(1200, 800) << 0.5 << 2.0;
+        QTest::newRow("tall picture fitted") << QSize(300, 2000) << QSize(1200, 800) << 0.4 << 16.0;
+        QTest::newRow("huge picture still reaches 100 %")
+            << QSize(1600, 1600) << QSize(300, 200) << 0.125 << 1.0;
+    }
+    void imageSizing() {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, view);
+        QFETCH(qreal, home);
+        QFETCH(qreal, max);
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        const QString path = m_files.filePath(QStringLiteral("sized.png"));
+        QVERIFY(image.save(path));
+        ImagePreview preview(path);
+        preview.resize(view);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        ZoomBar* bar = preview.zoomBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(preview.rect().contains(bar->geometry()));
+        auto percent = [](qreal scale) {
+            return QString::number(std::lround(scale * 100)) + QStringLiteral(" %");
+        };
+
+        QCOMPARE(preview.scale(), home);
+        QCOMPARE(bar->percentText(), percent(home));
+        QVERIFY(!bar->zoomOutButton()->isEnabled());
+        QVERIFY(bar->zoomInButton()->isEnabled());
+        QTest::mouseClick(bar->zoomInButton(), Qt::LeftButton);
+        QCOMPARE(preview.scale(), std::min(home * 1.25, max));
+        QVERIFY(bar->zoomOutButton()->isEnabled());
+        QTest::mouseClick(bar->zoomOutButton(), Qt::LeftButton);
+        QCOMPARE(preview.scale(), home);
+        QTest::mouseClick(bar->actualSizeButton(), Qt::LeftButton);
+        QCOMPARE(preview.scale(), 1.0);
+        QCOMPARE(bar->percentText(), QStringLiteral("100 %"));
+        QTest::mouseClick(bar->fitButton(), Qt::LeftButton);
+        QCOMPARE(preview.scale(), preview.fitScale());
+        QCOMPARE(preview.offset(), QPointF());
+        QTest::keyClick(&preview, Qt::Key_1);
+        QCOMPARE(preview.scale(), 1.0);
+        QTest::keyClick(&preview, Qt::Key_0);
+        QCOMPARE(preview.scale(), home);
+        for (int i = 0; i < 40 && bar->zoomInButton()->isEnabled(); ++i)
+            QTest::mouseClick(bar->zoomInButton(), Qt::LeftButton);
+        QVERIFY(!bar->zoomInButton()->isEnabled());
+        QCOMPARE(preview.scale(), max);
+        QCOMPARE(preview.maxScale(), max);
+
+        // Left at its first size, it follows the view: a larger window shows it larger only
+        // while it did not fit.
+        QTest::keyClick(&preview, Qt::Key_0);
+        preview.resize(view * 2);
+        QTRY_COMPARE(preview.scale(), std::min(1.0, home * 2));
     }
 
     void pdf() {

@@ -9,6 +9,7 @@
 #include "screens/chat/composer/quote_preview.h"
 #include "screens/chat/dialogs/edit_message_dialog.h"
 #include "screens/chat/dialogs/poll_dialog.h"
+#include "screens/chat/header/typing_indicator.h"
 #include "screens/shortcuts/last_own_message.h"
 #include "services/api/upload_progress.h"
 #include "widgets/confirm_dialog.h"
@@ -39,6 +40,9 @@ ChatComposerPane::ChatComposerPane(ProviderContainer& container, ChatRoomModel* 
     m_quotePreview->hide();
     connect(m_quotePreview, &QuotePreview::closeRequested, this, &ChatComposerPane::clearQuote);
     layout->addWidget(m_quotePreview);
+    // Who types sits right above the field, under the quote it may be answering.
+    m_typingLine = new TypingIndicator(container, model->roomId(), this);
+    layout->addWidget(m_typingLine);
     m_composer = new MessageComposer(
         container, model->roomId(),
         [this](QString text, QStringList files) { return send(std::move(text), std::move(files)); },

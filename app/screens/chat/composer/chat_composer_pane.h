@@ -13,11 +13,13 @@ class ChatRoomModel;
 class MessageComposer;
 class ProviderContainer;
 class QuotePreview;
+class TypingIndicator;
 
-// The bottom of a room's screen: the quote strip over the composer, and the actions that
-// need the composer or a dialog (send with the quote, edit, delete, attachment removal,
-// poll creation, picking files). Each action waits for the server and shows its failure
-// as one notice with its prefix; the timeline changes only with the server's answer.
+// The bottom of a room's screen: the quote strip, the typing line and the composer, top to
+// bottom, and the actions that need the composer or a dialog (send with the quote, edit,
+// delete, attachment removal, poll creation, picking files). Each action waits for the
+// server and shows its failure as one notice with its prefix; the timeline changes only
+// with the server's answer.
 class ChatComposerPane : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,7 @@ public:
 
     MessageComposer* composer() const { return m_composer; }
     QuotePreview* quotePreview() const { return m_quotePreview; }
+    TypingIndicator* typingLine() const { return m_typingLine; }
     const std::optional<ChatMessage>& quoted() const { return m_quoted; }
 
     void quote(qint64 messageId);
@@ -45,6 +48,7 @@ private:
     ProviderContainer& m_container;
     ChatRoomModel* m_model;
     QuotePreview* m_quotePreview = nullptr;
+    TypingIndicator* m_typingLine = nullptr;
     MessageComposer* m_composer = nullptr;
     std::optional<ChatMessage> m_quoted;
 };

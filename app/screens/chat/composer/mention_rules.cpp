@@ -6,8 +6,9 @@ namespace velmio::mention {
 
 namespace {
 
+// Any Unicode blank, so that "@" after an ideographic space opens the picker too.
 bool isBlank(QChar c) {
-    return c == u' ' || c == u'\n' || c == u'\t';
+    return c.isSpace();
 }
 
 } // namespace

@@ -17,12 +17,14 @@ SlashCommand SlashCommand::parse(const QString& trimmed, const std::optional<QSt
     if (command == u"me") {
         if (argument.isEmpty() || !userName)
             return asTyped;
-        return {Kind::Send, QStringLiteral("_%1 %2 _").arg(*userName, argument), 0};
+        // No blank before the closing underscore, or Markdown would not read it as emphasis.
+        return {Kind::Send, QStringLiteral("_%1 %2_").arg(*userName, argument), 0};
     }
     if (command == u"shrug") {
-        if (argument.isEmpty())
-            return {Kind::Send, QStringLiteral("¯\\_(ツ)_/¯"), 0};
-        return {Kind::Send, argument + QStringLiteral(" ¯\\\\_(ツ)_/¯"), 0};
+        // Escaped for Markdown: a lone backslash would escape the arm's "_" (and vanish), and
+        // two bare underscores would pair up as emphasis around "(ツ)".
+        const QString face = QStringLiteral("¯\\\\\\_(ツ)\\_/¯");
+        return {Kind::Send, argument.isEmpty() ? face : argument + u' ' + face, 0};
     }
     if (command == u"dnd") {
         if (argument.isEmpty())

@@ -37,6 +37,7 @@ EditMessageDialog::EditMessageDialog(const QString& body, QWidget* parent)
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     QPushButton* save = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("editMessageSave"));
+    save->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

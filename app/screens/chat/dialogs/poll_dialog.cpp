@@ -11,6 +11,14 @@
 
 namespace velmio {
 
+namespace {
+
+QString optionLabel(int number) {
+    return QStringLiteral("選択肢 ") + QString::number(number);
+}
+
+} // namespace
+
 PollDialog::PollDialog(QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("pollDialog"));
@@ -35,6 +43,7 @@ PollDialog::PollDialog(QWidget* parent)
     m_add = new QPushButton(QStringLiteral("＋ 選択肢を追加"), this);
     m_add->setObjectName(QStringLiteral("pollAddOption"));
     m_add->setAccessibleName(QStringLiteral("選択肢を追加"));
+    m_add->setAutoDefault(false);
     connect(m_add, &QPushButton::clicked, this, &PollDialog::addOption);
     layout->addWidget(m_add, 0, Qt::AlignLeft);
 
@@ -51,8 +60,10 @@ PollDialog::PollDialog(QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    m_create = buttons->addButton(QStringLiteral("作成"), QDialogButtonBox::ActionRole);
+    m_create = buttons->addButton(QStringLiteral("作成"), QDialogButtonBox::AcceptRole);
     m_create->setObjectName(QStringLiteral("pollCreate"));
+    m_create->setDefault(true);
+    // Submitting may keep the dialog open, so "作成" does not go through accept().
     connect(m_create, &QPushButton::clicked, this, &PollDialog::submit);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -80,6 +91,13 @@ QList<QLineEdit*> PollDialog::optionFields() const {
     return fields;
 }
 
+QList<QLabel*> PollDialog::optionLabels() const {
+    QList<QLabel*> labels;
+    for (const auto& option : m_options)
+        labels << option.label;
+    return labels;
+}
+
 QList<QPushButton*> PollDialog::removeButtons() const {
     QList<QPushButton*> buttons;
     for (const auto& option : m_options)
@@ -93,16 +111,22 @@ void PollDialog::addOption() {
     auto* row = new QWidget(this);
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(row);
+    // Wide enough for the two-digit numbers, so that the fields line up.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(optionLabel(maxOptions)));
     auto* field = new QLineEdit(row);
     field->setMaxLength(maxOptionLength);
+    label->setBuddy(field);
     auto* counter = counterFor(field, maxOptionLength);
     counter->setParent(row);
     auto* remove = new QPushButton(QStringLiteral("×"), row);
+    remove->setAutoDefault(false);
+    rowLayout->addWidget(label);
     rowLayout->addWidget(field, 1);
     rowLayout->addWidget(counter);
     rowLayout->addWidget(remove);
     m_optionsLayout->addWidget(row);
-    m_options.append({row, field, counter, remove});
+    m_options.append({row, label, field, counter, remove});
     connect(remove, &QPushButton::clicked, this, [this, row] {
         for (int i = 0; i < m_options.size(); ++i) {
             if (m_options.at(i).row == row)
@@ -124,8 +148,8 @@ void PollDialog::removeOption(int index) {
 
 void PollDialog::renumber() {
     for (int i = 0; i < m_options.size(); ++i) {
-        const QString label = QStringLiteral("選択肢 ") + QString::number(i + 1);
-        m_options.at(i).field->setPlaceholderText(label);
+        const QString label = optionLabel(i + 1);
+        m_options.at(i).label->setText(label);
         m_options.at(i).field->setAccessibleName(label);
         m_options.at(i).remove->setAccessibleName(label + QStringLiteral(" を削除"));
         m_options.at(i).remove->setToolTip(m_options.at(i).remove->accessibleName());

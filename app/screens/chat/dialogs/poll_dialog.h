@@ -17,7 +17,8 @@ namespace velmio {
 
 // Collects a new poll: a question (at most 200 characters), 2 to 10 options (at most 120
 // each) and whether several may be chosen. It makes no request; after "作成" `draft` holds
-// the draft. A question or options missing keep it open with a red line saying which.
+// the draft. A question or options missing keep it open with a red line saying which. Enter
+// in a field presses "作成", never "選択肢を追加".
 class PollDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
 
     QLineEdit* questionField() const { return m_question; }
     QList<QLineEdit*> optionFields() const;
+    QList<QLabel*> optionLabels() const;
     QList<QPushButton*> removeButtons() const;
     QPushButton* addOptionButton() const { return m_add; }
     QPushButton* createButton() const { return m_create; }
@@ -45,6 +47,7 @@ public:
 private:
     struct OptionRow {
         QWidget* row;
+        QLabel* label; // stays visible once the field is filled, unlike a placeholder
         QLineEdit* field;
         QLabel* counter;
         QPushButton* remove;

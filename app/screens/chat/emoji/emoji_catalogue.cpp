@@ -114,7 +114,8 @@ QString EmojiCatalogue::fold(const QString& text) {
 }
 
 QList<int> EmojiCatalogue::search(const QString& query) const {
-    const QStringList words = fold(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // simplified() folds every Unicode blank, so an ideographic space separates words too.
+    const QStringList words = fold(query).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {};
     const QString whole = words.join(QLatin1Char(' '));

@@ -5,9 +5,9 @@
 #include "widgets/toast.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,17 +49,14 @@ WebhookUrlDialog::WebhookUrlDialog(const Webhook& webhook, QWidget* parent)
                            .arg(theme.fieldRadius));
     layout->addWidget(url);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* copy = new QPushButton(QStringLiteral("コピー"), this);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* copy = buttons->addButton(QStringLiteral("コピー"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("webhookUrlCopy"));
     copy->setAutoDefault(false);
-    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::AcceptRole);
     close->setObjectName(QStringLiteral("webhookUrlClose"));
     close->setDefault(true);
-    buttons->addWidget(copy);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     connect(copy, &QPushButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(m_url);
         Toast::show(this, QStringLiteral("URL を コピーしました"));

@@ -41,8 +41,11 @@ bool canManageGroup(const QList<RoomMember>& members, std::optional<qint64> user
 }
 
 QString highlightSyntax(const QString& text, const QString& selfName, const QStringList& names) {
-    static const QRegularExpression channel(QStringLiteral("(^|\\s)(@channel)\\b"),
-                                            QRegularExpression::MultilineOption);
+    // Any Unicode blank goes before it (an ideographic space too); after it, only a Latin
+    // letter, digit or underscore would continue the word, so "@channelへ" still counts.
+    static const QRegularExpression channel(QStringLiteral("(^|\\s)(@channel)(?![A-Za-z0-9_])"),
+                                            QRegularExpression::MultilineOption |
+                                                QRegularExpression::UseUnicodePropertiesOption);
     QString result = text;
     result.replace(channel, QStringLiteral("\\1**\\2**"));
 
