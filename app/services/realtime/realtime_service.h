@@ -135,7 +135,7 @@ private:
     void onMemberList(const QString& channel, const QJsonObject& data);
     void onMemberAdded(const QString& channel, const QJsonObject& data);
     void onMemberRemoved(const QString& channel, const QJsonObject& data);
-    void onTyping(const QString& channel, const QJsonObject& data, std::optional<qint64> sender);
+    void onTyping(const QString& channel, std::optional<qint64> user);
     void broadcastMyStatus();
     void emitOnlineUsers();
     void emitAwayUsers(bool announce);
