@@ -8,12 +8,12 @@
 #include "services/api/api_error.h"
 #include "services/api/mobile_api_service.h"
 #include "services/auth/token_storage.h"
+#include "terminal_output.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace velmio::cli {
@@ -24,17 +24,11 @@ const QString apiBaseOption = QStringLiteral("api-base");
 const QString tokenOption = QStringLiteral("token");
 const QString tenantOption = QStringLiteral("tenant");
 
-void printLine(FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fflush(stream);
-}
-
 void printResult(const QJsonValue& value) {
     if (value.isObject())
-        printLine(stdout, QString::fromUtf8(QJsonDocument(value.toObject()).toJson()).trimmed());
+        printJson(QJsonDocument(value.toObject()), QJsonDocument::Indented);
     else if (value.isArray())
-        printLine(stdout, QString::fromUtf8(QJsonDocument(value.toArray()).toJson()).trimmed());
+        printJson(QJsonDocument(value.toArray()), QJsonDocument::Indented);
 }
 
 // The build's configuration with the command line's API base, or an error text.
@@ -97,18 +91,18 @@ int CliRunner::run() {
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
-        printLine(stderr, parser.helpText());
+        printError(parser.helpText());
         return 2;
     }
     const Command* command = registry.find(positional.first());
     if (!command) {
-        printLine(stderr, QStringLiteral("unknown command: ") + positional.first());
+        printError(QStringLiteral("unknown command: ") + positional.first());
         return 2;
     }
     QString configError;
     const std::optional<AppConfig> config = configFrom(parser, configError);
     if (!config) {
-        printLine(stderr, configError);
+        printError(configError);
         return 2;
     }
 
@@ -140,20 +134,20 @@ int CliRunner::run() {
                 throw std::runtime_error("not signed in: run `velmio-cli login` first");
             printResult(co_await command->run(context));
         } catch (const UsageError& error) {
-            printLine(stderr, QString::fromUtf8(error.what()));
-            printLine(stderr,
-                      QStringLiteral("usage: velmio-cli %1 %2").arg(command->name, command->usage));
+            printError(QString::fromUtf8(error.what()));
+            printError(
+                QStringLiteral("usage: velmio-cli %1 %2").arg(command->name, command->usage));
             exitCode = 2;
         } catch (const ApiError& error) {
-            printLine(stderr, error.status() == 401 ? rejectedLine(tokenGiven)
-                                                    : QString::fromUtf8(error.what()));
+            printError(error.status() == 401 ? rejectedLine(tokenGiven)
+                                             : QString::fromUtf8(error.what()));
             exitCode = 1;
         } catch (const std::exception& error) {
-            printLine(stderr, QString::fromUtf8(error.what()));
+            printError(QString::fromUtf8(error.what()));
             exitCode = 1;
         }
         if (exitCode == 0 && keyringFailure) { // a later write that did not reach the keyring
-            printLine(stderr, QString::fromStdString(noKeyringLine(*keyringFailure)));
+            printError(QString::fromStdString(noKeyringLine(*keyringFailure)));
             exitCode = 1;
         }
         done = true;

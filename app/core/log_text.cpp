@@ -4,11 +4,9 @@ namespace velmio::logtext {
 
 namespace {
 
-bool isControl(char16_t c) {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
-}
-
-QString escaped(char16_t c) {
+QString escaped(char16_t c, Escapes style) {
+    if (style == Escapes::Json)
+        return QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
     switch (c) {
     case u'\n':
         return QStringLiteral("\\n");
@@ -24,7 +22,14 @@ QString escaped(char16_t c) {
 
 } // namespace
 
-QString escapeControls(const QString& text) {
+bool isControl(char16_t c) {
+    if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+        return true;
+    return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+QString escapeControls(const QString& text, Escapes style) {
     qsizetype first = 0;
     while (first < text.size() && !isControl(text.at(first).unicode()))
         ++first;
@@ -35,7 +40,7 @@ QString escapeControls(const QString& text) {
     for (qsizetype i = first; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         if (isControl(c))
-            out += escaped(c);
+            out += escaped(c, style);
         else
             out += QChar(c);
     }

@@ -6,9 +6,9 @@
 #include "commands/commands.h"
 #include "services/auth/token_storage.h"
 #include "services/platform/device_id.h"
+#include "terminal_output.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 namespace velmio::cli {
@@ -56,11 +56,9 @@ QCoro::Task<QJsonValue> login(CliContext& context) {
     // An empty choice reads as none: a previous account's tenant must not linger.
     co_await context.tokens().writeTenant(tenant.value_or(QString()));
     if (!tenant && !result.tenants.isEmpty()) {
-        const QByteArray hint = QStringLiteral("several tenants (%1): choose one with "
-                                               "`velmio-cli tenant CODE`\n")
-                                    .arg(codesOf(result.tenants))
-                                    .toUtf8();
-        std::fputs(hint.constData(), stderr);
+        printError(QStringLiteral("several tenants (%1): choose one with "
+                                  "`velmio-cli tenant CODE`")
+                       .arg(codesOf(result.tenants)));
     }
     QJsonObject answer = accountJson(result);
     answer.insert(QStringLiteral("tenant"), tenant ? QJsonValue(*tenant) : QJsonValue());

@@ -3,13 +3,13 @@
 #include "command_registry.h"
 #include "commands/commands.h"
 #include "commands/realtime_cli_session.h"
+#include "terminal_output.h"
 
 #include <QCoroSignal>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace velmio::cli {
@@ -74,9 +74,7 @@ private:
     void print(const QJsonObject& line) {
         if (m_limit > 0 && m_printed >= m_limit)
             return;
-        const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
-        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-        std::fflush(stdout);
+        printJson(QJsonDocument(line), QJsonDocument::Compact);
         if (++m_printed == m_limit)
             Q_EMIT finished();
     }

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace velmio {
 
@@ -24,14 +25,20 @@ const LogTag logLine("[API]");
 // connection shows any progress. Until the request is out (a body can take long to go up),
 // the receive limit runs anew after every sign of traffic; from the answer's first sign on,
 // it bounds the whole answer once, so a server that drips bytes cannot hold the request
-// open. An answer over the size bound is cut off. On expiry the reply is aborted and the
-// reason is remembered.
+// open. The answer is taken in as it arrives and cut off once it passes the size bound.
+// On expiry the reply is aborted and the reason is remembered.
 class RequestWatch : public QObject {
 public:
+    // What the reply may hold before it is read. Qt's network thread stops reading the
+    // connection while this much is waiting, so a fast server cannot pile up an answer in
+    // memory faster than the checks below see it.
+    static constexpr qint64 readBufferBytes = 256 * 1024;
+
     RequestWatch(QNetworkReply* reply, ApiClient::Timeouts limits, qint64 maxAnswerBytes)
         : QObject(reply)
         , m_receiveLimit(limits.receive)
         , m_maxAnswerBytes(maxAnswerBytes) {
+        reply->setReadBufferSize(readBufferBytes);
         m_connect.setSingleShot(true);
         m_receive.setSingleShot(true);
         connect(&m_connect, &QTimer::timeout, this,
@@ -58,23 +65,21 @@ public:
                     if (received > m_maxAnswerBytes)
                         tooLarge(reply);
                 });
-        // Progress reports are throttled by Qt, so the bytes waiting in the reply are checked
-        // on every arrival too.
-        connect(reply, &QIODevice::readyRead, this, [this, reply] {
-            if (reply->bytesAvailable() > m_maxAnswerBytes)
-                tooLarge(reply);
-        });
+        connect(reply, &QIODevice::readyRead, this, [this, reply] { takeIn(reply); });
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_connect.stop();
             m_receive.stop();
         });
-        // No read buffer bound: a full buffer stalls the transfer below the size bound (the
-        // answer is read only once it has finished), so the checks above cut it off instead,
-        // at the bound plus one network chunk.
         m_connect.start(limits.connect);
     }
 
     std::optional<ApiError> failure() const { return m_failure; }
+
+    // The whole answer, once the reply has finished.
+    QByteArray takeAnswer(QNetworkReply* reply) {
+        takeIn(reply);
+        return m_failure ? QByteArray() : std::exchange(m_answer, {});
+    }
 
 private:
     void requestTraffic() {
@@ -96,9 +101,19 @@ private:
         reply->abort();
     }
 
+    // Moves what the reply holds into the answer, so the reply's buffer frees up.
+    void takeIn(QNetworkReply* reply) {
+        if (m_failure || !reply->isOpen())
+            return;
+        m_answer += reply->read(m_maxAnswerBytes + 1 - m_answer.size());
+        if (m_answer.size() > m_maxAnswerBytes)
+            tooLarge(reply);
+    }
+
     void tooLarge(QNetworkReply* reply) {
         if (m_failure)
             return;
+        m_answer.clear();
         m_failure.emplace(ApiError::Kind::Other,
                           QStringLiteral("answer too large (over %1 bytes)").arg(m_maxAnswerBytes));
         m_connect.stop();
@@ -111,6 +126,7 @@ private:
     std::chrono::milliseconds m_receiveLimit;
     qint64 m_maxAnswerBytes;
     bool m_answerDeadline = false;
+    QByteArray m_answer;
     std::optional<ApiError> m_failure;
 };
 
@@ -297,8 +313,8 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, QUrlQu
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const std::optional<int> status =
         statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt;
-    if (reply->isOpen())
-        response.raw = reply->readAll();
+    if (watchGuard)
+        response.raw = watchGuard->takeAnswer(reply);
     response.data = decodeBody(response.raw);
     response.headers = reply->rawHeaderPairs();
     response.status = status.value_or(0);

@@ -1,18 +1,61 @@
 #include "services/media/attachment_file_names.h"
 
+#include "core/log_text.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
 namespace velmio {
 
+namespace {
+
+// An extension is kept whole when a long name is cut; a longer "extension" is just text.
+constexpr qsizetype maxExtensionLength = 16;
+
+qsizetype utf8Size(QStringView text) {
+    return text.toUtf8().size();
+}
+
+// The longest head of `text` within `bytes` UTF-8 bytes, never half a surrogate pair.
+QString headWithin(const QString& text, qsizetype bytes) {
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype step = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        const qsizetype size = utf8Size(QStringView(text).mid(end, step));
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += step;
+    }
+    return text.left(end);
+}
+
+QString withinLength(const QString& name) {
+    if (utf8Size(name) <= maxAttachmentNameBytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension =
+        dot > 0 && name.size() - dot <= maxExtensionLength ? name.mid(dot) : QString();
+    const QString base = name.left(name.size() - extension.size());
+    return headWithin(base, maxAttachmentNameBytes - utf8Size(extension)).trimmed() + extension;
+}
+
+} // namespace
+
 QString safeAttachmentName(const QString& name) {
     QString safe = name;
-    for (const QChar c : {QLatin1Char('/'), QLatin1Char(':'), QLatin1Char('\\')})
-        safe.replace(c, QLatin1Char('_'));
-    if (safe.isEmpty() || safe == QLatin1String(".") || safe == QLatin1String(".."))
-        return QStringLiteral("attachment");
-    return safe;
+    for (QChar& c : safe) {
+        if (c == QLatin1Char('/') || c == QLatin1Char(':') || c == QLatin1Char('\\') ||
+            logtext::isControl(c.unicode()))
+            c = QLatin1Char('_');
+    }
+    qsizetype start = 0;
+    while (start < safe.size() && (safe.at(start) == QLatin1Char('.') || safe.at(start).isSpace()))
+        ++start;
+    safe = withinLength(safe.mid(start).trimmed());
+    return safe.isEmpty() ? QStringLiteral("attachment") : safe;
 }
 
 QString attachmentCacheFileName(const QUrl& url, const QString& name) {

@@ -7,8 +7,14 @@
 
 namespace velmio {
 
-// A server's file name made safe as one path segment: "/", ":" and "\" become "_"; a name
-// that would still mean a folder ("", ".", "..") becomes "attachment".
+// Longest safe name, in UTF-8 bytes: file systems take 255, and the cache's prefix and a
+// copy's number must still fit.
+inline constexpr qsizetype maxAttachmentNameBytes = 200;
+
+// A server's file name made safe as one path segment that shows what it is: "/", ":", "\",
+// control and bidirectional control characters become "_"; white space at the ends and
+// leading dots go (no hidden file); a longer name is cut before its extension, which stays.
+// A name with nothing left becomes "attachment".
 QString safeAttachmentName(const QString& name);
 
 // The cache file of an attachment: "preview-", a stable hash of the address, "-", the safe

@@ -45,6 +45,16 @@ std::optional<PusherFrame> PusherFrame::decode(const QString& text) {
                        parsePusherId(frame.value(QLatin1String("user_id")))};
 }
 
+std::optional<qint64> PusherFrame::sender() const {
+    const QJsonValue claimValue = data.value(QLatin1String("user_id"));
+    const auto claim = parsePusherId(claimValue);
+    if (!senderUserId)
+        return claim;
+    if (!claimValue.isUndefined() && claim != senderUserId)
+        return std::nullopt;
+    return senderUserId;
+}
+
 QString pusherText(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::String:

@@ -18,6 +18,11 @@ struct PusherFrame {
     // sender wrote into "data" is only its own claim.
     std::optional<qint64> senderUserId;
 
+    // The sender of a client event: the one the server names where it does (a "user_id" in
+    // the data must then agree), else the data's own "user_id", which is only the sender's
+    // claim. None when they disagree or neither names one.
+    std::optional<qint64> sender() const;
+
     // Empty when the text is JSON but not an object. Throws std::runtime_error when the
     // text is not JSON at all.
     static std::optional<PusherFrame> decode(const QString& text);

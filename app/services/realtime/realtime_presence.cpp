@@ -64,10 +64,7 @@ std::optional<qint64> RealtimePresence::memberRemoved(const QString& channel,
     return user;
 }
 
-void RealtimePresence::deviceStatus(const QJsonObject& data, std::optional<qint64> sender) {
-    const auto user = parsePusherId(data.value(QLatin1String("user_id")));
-    if (sender && user != sender)
-        return;
+void RealtimePresence::deviceStatus(std::optional<qint64> user, const QJsonObject& data) {
     const QString device = pusherText(data.value(QLatin1String("device_id")));
     const bool away = data.value(QLatin1String("away")) == QJsonValue(true);
     if (user && !device.isEmpty())

@@ -28,9 +28,9 @@ public:
     std::optional<qint64> memberAdded(const QString& channel, const QJsonObject& data,
                                       std::optional<qint64> me);
     std::optional<qint64> memberRemoved(const QString& channel, const QJsonObject& data);
-    // A "client-status" frame from one of a user's copies. When the server named the
-    // sender, a status claimed for another user is ignored.
-    void deviceStatus(const QJsonObject& data, std::optional<qint64> sender);
+    // A "client-status" frame from one of a user's copies, sent by `user` (the frame's
+    // sender, none when it names none).
+    void deviceStatus(std::optional<qint64> user, const QJsonObject& data);
     void setDeviceStatus(qint64 user, const QString& device, bool away);
 
     // Members of the app-wide presence channel (empty when not in it).

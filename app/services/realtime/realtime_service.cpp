@@ -2,6 +2,7 @@
 
 #include "core/fire_and_forget.h"
 #include "core/log.h"
+#include "core/log_text.h"
 #include "services/platform/device_id.h"
 #include "services/realtime/pusher_frame.h"
 #include "services/realtime/realtime_channels.h"
@@ -149,6 +150,8 @@ void RealtimeService::openSocket() {
     const QUrl url = socketUrl();
     rtLog(QStringLiteral("connecting to ") + url.toString());
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    socket->setMaxAllowedIncomingMessageSize(maxIncomingMessageBytes);
+    socket->setMaxAllowedIncomingFrameSize(maxIncomingMessageBytes);
     const int generation = ++m_socketGeneration;
     m_socket = socket;
     connect(socket, &QWebSocket::textMessageReceived, this, [this, generation](const QString& t) {
@@ -165,7 +168,11 @@ void RealtimeService::openSocket() {
                 rtLog(QStringLiteral("socket error: ") + socket->errorString());
                 scheduleReconnect(generation);
             });
-    connect(socket, &QWebSocket::disconnected, this, [this, generation] {
+    connect(socket, &QWebSocket::disconnected, this, [this, generation, socket] {
+        if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+            rtLog(QStringLiteral("closed with 1009, message over %1 bytes: ")
+                      .arg(maxIncomingMessageBytes) +
+                  logtext::outside(socket->closeReason()));
         rtLog(QStringLiteral("socket closed"));
         scheduleReconnect(generation);
     });

@@ -43,6 +43,11 @@ class RealtimeService : public QObject {
     Q_OBJECT
 
 public:
+    // Largest incoming message (and frame): the protocol's events carry one message or a
+    // presence member list, far below it. A larger one closes the socket with 1009 ("message
+    // too big") before its body is taken in, and the connection is made anew.
+    static constexpr quint64 maxIncomingMessageBytes = 1024 * 1024;
+
     // Channels are authorised through the API client with the stored token.
     RealtimeService(AppConfig config, ApiClient* api, TokenStorage* tokens,
                     RealtimeTimings timings = {}, QObject* parent = nullptr);
@@ -130,7 +135,7 @@ private:
     void onMemberList(const QString& channel, const QJsonObject& data);
     void onMemberAdded(const QString& channel, const QJsonObject& data);
     void onMemberRemoved(const QString& channel, const QJsonObject& data);
-    void onTyping(const QString& channel, const QJsonObject& data, std::optional<qint64> sender);
+    void onTyping(const QString& channel, std::optional<qint64> user);
     void broadcastMyStatus();
     void emitOnlineUsers();
     void emitAwayUsers(bool announce);

@@ -60,9 +60,9 @@ void RealtimeService::dispatch(const PusherFrame& frame) {
         if (presenceChannel)
             onMemberRemoved(channel, data);
     } else if (event == QLatin1String("client-typing") && RealtimeChannels::isRoom(channel)) {
-        onTyping(channel, data, frame.senderUserId);
+        onTyping(channel, frame.sender());
     } else if (event == QLatin1String("client-status") && RealtimeChannels::isOnline(channel)) {
-        m_presence.deviceStatus(data, frame.senderUserId);
+        m_presence.deviceStatus(frame.sender(), data);
     } else if (!channel.isEmpty() && !m_eventsClosed) {
         // Frames without a channel (a server "pusher:ping" among them) are dropped.
         Q_EMIT eventReceived(RealtimeEvent{channel, event, data});
@@ -99,14 +99,13 @@ void RealtimeService::onMemberRemoved(const QString& channel, const QJsonObject&
         emitOnlineUsers();
 }
 
-void RealtimeService::onTyping(const QString& channel, const QJsonObject& data,
-                               std::optional<qint64> sender) {
+void RealtimeService::onTyping(const QString& channel, std::optional<qint64> user) {
     const auto room = RealtimeChannels::roomIdOf(channel);
-    const auto user = parsePusherId(data.value(QLatin1String("user_id")));
-    // The "user_id" in the data is the sender's claim: where the server names the sender,
-    // the two must agree. A notice naming this user is someone else's (the own copies'
-    // notices never come back), and "user_name" is not taken: names come from the members.
-    if (!room || !user || user == m_userId || (sender && sender != user))
+    // Room channels are private: the server names no sender there, so the notice's own
+    // "user_id" counts, and only the room's members show. A notice naming this user is
+    // someone else's (the own copies' notices never come back), and "user_name" is not
+    // taken: names come from the members.
+    if (!room || !user || user == m_userId)
         return;
     m_typing.record(*room, *user, m_timings.nowMs());
     Q_EMIT typingChanged(*room);

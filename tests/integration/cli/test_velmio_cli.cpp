@@ -133,6 +133,48 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains("HTTP 404"), run.err.constData());
     }
 
+    // A name from the server reaches the terminal with no character that drives it or
+    // reorders the line; a program parsing the JSON still reads the name as it was.
+    void outsideTextReachesTheTerminalEscaped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("escape"); // what stdout shows instead; empty: kept raw
+        const auto row = [](const char* label, char16_t c, const char* escape) {
+            QTest::newRow(label) << (QStringLiteral("請求書") + QChar(c) +
+                                     QStringLiteral("txt.exe"))
+                                 << QByteArray(escape);
+        };
+        row("ESC", 0x1b, "\\u001b");
+        row("DEL", 0x7f, "\\u007f");
+        row("C1 CSI", 0x9b, "\\u009b");
+        row("C1 NEL", 0x85, "\\u0085");
+        row("RLO", 0x202e, "\\u202e");
+        row("LRE", 0x202a, "\\u202a");
+        row("RLI", 0x2067, "\\u2067");
+        row("PDI", 0x2069, "\\u2069");
+        QTest::newRow("emoji") << QStringLiteral("👨\u200d👩\u200d👧 ❤\ufe0f") << QByteArray();
+    }
+
+    void outsideTextReachesTheTerminalEscaped() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, escape);
+        m_server.enqueue(test::ScriptedResponse::json(
+            {{QStringLiteral("rooms"), QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
+                                                              {QStringLiteral("name"), name}}}}}));
+        const Run out = cli({QStringLiteral("rooms")});
+        QCOMPARE(out.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(out.out).array().at(0)[QStringLiteral("name")].toString(),
+                 name);
+        QCOMPARE(out.out.contains(name.toUtf8()), escape.isEmpty());
+        QVERIFY2(escape.isEmpty() || out.out.contains(escape), out.out.constData());
+
+        // The same name in a server's error reaches stderr escaped too (in the log line's
+        // own form).
+        m_server.enqueue(test::ScriptedResponse::json({{QStringLiteral("message"), name}}, 422));
+        const Run err = cli({QStringLiteral("room"), QStringLiteral("1")});
+        QCOMPARE(err.exitCode, 1);
+        QCOMPARE(err.err.contains(name.toUtf8()), escape.isEmpty());
+    }
+
     void wrongCommandLinesExitWithUsage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("unknown command") << QStringList{QStringLiteral("fly")};

@@ -9,9 +9,14 @@
 #include "wait.h"
 
 #include <QJsonArray>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace velmio;
 using namespace std::chrono_literals;
@@ -32,6 +37,56 @@ ApiError failureOf(QCoro::Task<ApiResponse> task) {
     }
     throw std::runtime_error("the request did not fail");
 }
+
+// Answers one request with `total` bytes of "x" in 1 MiB pieces, on its own thread and as
+// fast as the connection takes them, until all are out or the client goes away.
+class FloodingHttpServer {
+public:
+    FloodingHttpServer(bool chunked, qint64 total)
+        : m_thread([this, chunked, total] { run(chunked, total); }) {
+        m_ready.acquire();
+    }
+    ~FloodingHttpServer() { finish(); }
+
+    quint16 port() const { return m_port; }
+    // Waits for the server's end; the body bytes the connection took.
+    qint64 finish() {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_sent;
+    }
+
+private:
+    void run(bool chunked, qint64 total) {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        m_port = server.serverPort();
+        m_ready.release();
+        if (!server.waitForNewConnection(10'000))
+            return;
+        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        QByteArray request;
+        while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(10'000))
+            request += socket->readAll();
+        socket->write(
+            QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n") +
+            (chunked ? "Transfer-Encoding: chunked\r\n\r\n" : "Connection: close\r\n\r\n"));
+        const QByteArray piece(1 << 20, 'x');
+        const QByteArray chunk = QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        while (m_sent < total && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(chunked ? chunk : piece);
+            m_sent += piece.size();
+            while (socket->bytesToWrite() > 0)
+                if (!socket->waitForBytesWritten(10'000))
+                    return;
+        }
+    }
+
+    QSemaphore m_ready;
+    std::atomic<quint16> m_port = 0;
+    std::atomic<qint64> m_sent = 0;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -336,6 +391,30 @@ private Q_SLOTS:
                  1000);
     }
 
+    // A server that streams as fast as the connection goes (on its own thread, as a real one
+    // would) is cut off near the bound: the client never takes in much more than the bound,
+    // however the answer is framed.
+    void fastStreamedAnswerIsCutNearTheBound_data() {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("chunked") << true;
+        QTest::newRow("until the connection closes") << false;
+    }
+
+    void fastStreamedAnswerIsCutNearTheBound() {
+        QFETCH(bool, chunked);
+        constexpr qint64 bound = 1 << 20;
+        m_client->setMaxAnswerBytes(bound);
+        FloodingHttpServer flood(chunked, qint64(512) << 20);
+        const ApiError error = failureOf(client().get(
+            QStringLiteral("http://127.0.0.1:%1/api/mobile/auth/me").arg(flood.port())));
+        QVERIFY2(error.text().contains(QStringLiteral("answer too large")),
+                 qPrintable(error.text()));
+        // What the loopback connection itself holds (socket buffers on both ends) comes on
+        // top of the bound; an answer taken in whole would be hundreds of MiB.
+        const qint64 sent = flood.finish();
+        QVERIFY2(sent < bound + (qint64(24) << 20), qPrintable(QString::number(sent)));
+    }
+
     // Outside text in an error's text form (which the command-line tool prints) is one short
     // line without control characters.
     void errorTextIsOneShortLine() {
@@ -362,6 +441,49 @@ private Q_SLOTS:
         logging::write(QStringLiteral("[Realtime] a\u009b31mb\rc"));
         QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] a")),
                  QStringList{QStringLiteral("[Realtime] a\\x9b31mb\\rc")});
+    }
+
+    // Characters that drive a terminal or reorder a line are escaped in log lines (and, as
+    // JSON escapes, in the command-line tool's output); Japanese and emoji stay as they are.
+    void terminalControlsAreEscaped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("json");
+        const auto row = [](const char* name, char16_t c, const char* logged, const char* json) {
+            QTest::newRow(name) << (QStringLiteral("a") + QChar(c) + QStringLiteral("b"))
+                                << QStringLiteral("a%1b").arg(QString::fromUtf8(logged))
+                                << QStringLiteral("a%1b").arg(QString::fromUtf8(json));
+        };
+        row("ESC", 0x1b, "\\x1b", "\\u001b");
+        row("DEL", 0x7f, "\\x7f", "\\u007f");
+        row("C1 NEL", 0x85, "\\x85", "\\u0085");
+        row("C1 CSI", 0x9b, "\\x9b", "\\u009b");
+        row("C1 APC", 0x9f, "\\x9f", "\\u009f");
+        row("LRE", 0x202a, "\\u202a", "\\u202a");
+        row("RLE", 0x202b, "\\u202b", "\\u202b");
+        row("PDF", 0x202c, "\\u202c", "\\u202c");
+        row("LRO", 0x202d, "\\u202d", "\\u202d");
+        row("RLO", 0x202e, "\\u202e", "\\u202e");
+        row("LRI", 0x2066, "\\u2066", "\\u2066");
+        row("RLI", 0x2067, "\\u2067", "\\u2067");
+        row("FSI", 0x2068, "\\u2068", "\\u2068");
+        row("PDI", 0x2069, "\\u2069", "\\u2069");
+        row("RLM", 0x200f, "\\u200f", "\\u200f");
+        row("ALM", 0x061c, "\\u061c", "\\u061c");
+        row("Latin-1 letter", 0xe9, "\u00e9", "\u00e9");
+        const QString kept = QStringLiteral("日本語の 文章、👨\u200d👩\u200d👧 ❤\ufe0f 🇯🇵");
+        QTest::newRow("Japanese and emoji") << kept << kept << kept;
+    }
+
+    void terminalControlsAreEscaped() {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QFETCH(QString, json);
+        QCOMPARE(logtext::escapeControls(text), logged);
+        QCOMPARE(logtext::escapeControls(text, logtext::Escapes::Json), json);
+        test::LogCapture log;
+        logging::write(QStringLiteral("[API] ") + text);
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("[API] ") + logged});
     }
 
     void closingTheClientCancelsRequestsInFlight() {

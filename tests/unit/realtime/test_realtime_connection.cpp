@@ -1,6 +1,7 @@
 // The connection against a scripted Reverb server over a real WebSocket: greeting,
 // authorised subscriptions, keep-alive, reconnection, the final disconnect and own frames.
 #include "fake_channel_auth.h"
+#include "flooding_websocket_server.h"
 #include "log_capture.h"
 #include "scripted_pusher_server.h"
 #include "services/realtime/realtime_service.h"
@@ -13,6 +14,8 @@
 
 using namespace velmio;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(velmio::test::FloodingWebSocketServer::Flood)
 
 namespace {
 
@@ -263,6 +266,38 @@ private Q_SLOTS:
         QCOMPARE(logs.count(QStringLiteral("[Realtime] parse failed: ")), 1);
         QVERIFY(service->isConnected());
         QCOMPARE(m_server->connectionCount(), 1);
+    }
+
+    // A message over the bound closes the socket with 1009 before much of it is taken in,
+    // whether it comes as one frame or as many small ones; the connection is made anew.
+    void oversizedMessageClosesWith1009_data() {
+        QTest::addColumn<test::FloodingWebSocketServer::Flood>("flood");
+        QTest::newRow("one frame") << test::FloodingWebSocketServer::Flood::OneFrame;
+        QTest::newRow("many fragments") << test::FloodingWebSocketServer::Flood::Fragments;
+    }
+
+    void oversizedMessageClosesWith1009() {
+        QFETCH(test::FloodingWebSocketServer::Flood, flood);
+        test::FloodingWebSocketServer server(flood, qint64(256) << 20);
+        auto service = std::make_unique<RealtimeService>(test::realtimeConfig(server.port()),
+                                                         m_auth.request(), test::fastTimings());
+        test::LogCapture logs;
+        const RealtimeSubscription room = test::await(service->subscribeRoom(5));
+
+        QVERIFY(test::waitUntil([&] { return !server.closeCodes().isEmpty(); }, 20s));
+        QCOMPARE(server.closeCodes().first(), 1009);
+        // The loopback connection's own buffers come on top of the bound.
+        const qint64 bound = qint64(RealtimeService::maxIncomingMessageBytes) + (qint64(24) << 20);
+        QVERIFY2(server.floodedBytes() < bound, qPrintable(QString::number(server.floodedBytes())));
+        QVERIFY(test::waitUntil([&] {
+            return logs.count(QStringLiteral("[Realtime] closed with 1009, message over 1048576 "
+                                             "bytes: ")) == 1;
+        }));
+        // The held room is subscribed again on a new connection.
+        QVERIFY(test::waitUntil([&] {
+            return server.connectionCount() == 2 && server.textFramesPerConnection().value(1) > 0;
+        }));
+        QVERIFY(service->isConnected());
     }
 
     void disconnectIsFinal() {

@@ -332,6 +332,8 @@ private Q_SLOTS:
         QTest::newRow("sender agrees")
             << QJsonValue(30) << QJsonValue(QStringLiteral("30")) << QStringLiteral("花子");
         QTest::newRow("sender differs") << QJsonValue(30) << QJsonValue(31) << QString();
+        QTest::newRow("sender without a claim") << none << QJsonValue(30) << QStringLiteral("花子");
+        QTest::newRow("no sender, no claim") << none << none << QString();
     }
     void typingShowsOnlyMembersUnderTheirListedNames() {
         QFETCH(QJsonValue, userId);

@@ -43,24 +43,75 @@ private Q_SLOTS:
                 attachmentCacheFileName(b, QStringLiteral("x")));
     }
 
+    // A name from the server cannot hide its kind, its place or a part of itself: no control
+    // or bidirectional control character, no hidden file, a bounded length with the
+    // extension kept.
     void safeNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("safe");
         QTest::newRow("plain") << "report.pdf"
                                << "report.pdf";
+        QTest::newRow("Japanese and emoji") << "議事録 🎉 2024.pdf"
+                                            << "議事録 🎉 2024.pdf";
         QTest::newRow("separators") << "../../etc/passwd"
-                                    << ".._.._etc_passwd";
+                                    << "_.._etc_passwd";
         QTest::newRow("colon and backslash") << "C:\\tmp\\x"
                                              << "C__tmp_x";
         QTest::newRow("parent folder") << ".."
                                        << "attachment";
         QTest::newRow("empty") << ""
                                << "attachment";
+        QTest::newRow("NUL") << QStringLiteral("report.desktop") + QChar(0) + QStringLiteral(".pdf")
+                             << "report.desktop_.pdf";
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("invoice\u202etxt.exe") << "invoice_txt.exe";
+        QTest::newRow("isolates and marks")
+            << QStringLiteral("a\u2066b\u2069c\u200f.txt") << "a_b_c_.txt";
+        QTest::newRow("leading dot") << ".bashrc"
+                                     << "bashrc";
+        QTest::newRow("leading dots and blanks") << " . .profile "
+                                                 << "profile";
+        QTest::newRow("escape") << "\x1b[31mred.txt"
+                                << "_[31mred.txt";
+        QTest::newRow("line breaks") << "a\r\nb\tc.txt"
+                                     << "a__b_c.txt";
+        QTest::newRow("C1 and DEL") << QStringLiteral("a\u009bb\u007fc.txt") << "a_b_c.txt";
+        QTest::newRow("nothing but controls") << "\n\t"
+                                              << "__";
+        const QString longBase(300, QLatin1Char('n'));
+        QTest::newRow("long name keeps its extension")
+            << longBase + QStringLiteral(".pdf")
+            << QString(maxAttachmentNameBytes - 4, QLatin1Char('n')) + QStringLiteral(".pdf");
+        // Three bytes a character: the cut falls on a whole one.
+        const QString longJapanese(100, QChar(0x3042));
+        QTest::newRow("long Japanese name")
+            << longJapanese + QStringLiteral(".docx")
+            << QString((maxAttachmentNameBytes - 5) / 3, QChar(0x3042)) + QStringLiteral(".docx");
+        QTest::newRow("long name with a long tail")
+            << QStringLiteral("a.") + longBase << QStringLiteral("a.") + longBase.left(198);
     }
     void safeNames() {
         QFETCH(QString, name);
         QFETCH(QString, safe);
         QCOMPARE(safeAttachmentName(name), safe);
+        QVERIFY(safeAttachmentName(name).toUtf8().size() <= maxAttachmentNameBytes);
+    }
+
+    // The file written is the one reported, under the safe name, inside the folder.
+    void savesUnderTheNameItReports() {
+        QTemporaryDir downloads;
+        QTemporaryDir source;
+        const QString cached = source.filePath(QStringLiteral("cached"));
+        QVERIFY(writeFile(cached, "%PDF"));
+        const SavedCopy copy =
+            saveCopyToFolder(cached, downloads.path(),
+                             QStringLiteral("report.desktop") + QChar(0) + QStringLiteral(".pdf"));
+        QVERIFY(copy.path);
+        QCOMPARE(*copy.path,
+                 QDir(downloads.path()).filePath(QStringLiteral("report.desktop_.pdf")));
+        QCOMPARE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("report.desktop_.pdf")});
+        QCOMPARE(readFile(*copy.path), QByteArray("%PDF"));
     }
 
     // Saving the same name again numbers it from 2 on, before the extension or at the end;
@@ -87,7 +138,7 @@ private Q_SLOTS:
                  QDir(folder).filePath(QStringLiteral("README (2)")));
         // A name with separators lands inside the folder, with "_" in their place.
         QCOMPARE(*saveCopyToFolder(cached, folder, QStringLiteral("../x:y.txt")).path,
-                 QDir(folder).filePath(QStringLiteral(".._x_y.txt")));
+                 QDir(folder).filePath(QStringLiteral("_x_y.txt")));
 
         for (int n = 4; n <= 99; ++n)
             QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("a (%1).pdf").arg(n)), "old"));
