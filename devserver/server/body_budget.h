@@ -19,6 +19,7 @@ public:
         return true;
     }
     void release(qint64 bytes) { used_ -= bytes; }
+    qint64 limit() const { return limit_; }
     qint64 used() const { return used_; }
 
 private:

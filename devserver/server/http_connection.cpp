@@ -142,6 +142,10 @@ bool HttpConnection::reserveBody(qint64 bytes) {
         reserved_ += bytes;
         return true;
     }
+    if (reserved_ + bytes > budget_.limit()) { // would never fit, however long one waited
+        refuseAndClose(413, QStringLiteral("リクエストが大きすぎます。"));
+        return false;
+    }
     refuseAndClose(
         503, QStringLiteral("サーバーが混み合っています。しばらくしてから再度お試しください。"));
     return false;

@@ -49,7 +49,8 @@ private:
     bool readHead();
     bool readBody();
     bool readChunks();
-    // Reserves body bytes in the shared budget; refuses the request (503) when they do not fit.
+    // Reserves body bytes in the shared budget; refuses the request when they do not fit (503)
+    // or never could (413).
     bool reserveBody(qint64 bytes);
     void releaseBody();
     void dispatch();
