@@ -8,7 +8,10 @@
 
 namespace velmio::devserver::access {
 
-Caller authenticate(const HttpRequest& request, ApiContext& context) {
+namespace {
+
+// The token's user, without marking the token as used.
+Caller identify(const HttpRequest& request, ApiContext& context) {
     const QByteArray header = request.header("Authorization");
     static const QByteArray scheme = "Bearer ";
     const HttpError unauthenticated(401, QStringLiteral("Unauthenticated."));
@@ -23,12 +26,10 @@ Caller authenticate(const HttpRequest& request, ApiContext& context) {
     const auto user = context.stores.users.byId(owner->userId);
     if (!user)
         throw unauthenticated;
-    context.stores.tokens.touch(owner->tokenId, context.clock.nowText());
     return Caller{*user, owner->tokenId};
 }
 
-TenantCaller enterTenant(const HttpRequest& request, ApiContext& context) {
-    const Caller caller = authenticate(request, context);
+TenantCaller inTenant(const HttpRequest& request, ApiContext& context, const Caller& caller) {
     const auto tenant = context.stores.tenants.byCode(request.param(QStringLiteral("tenant")));
     if (!tenant)
         throw HttpError::notFound(QStringLiteral("テナントが見つかりません。"));
@@ -40,6 +41,27 @@ TenantCaller enterTenant(const HttpRequest& request, ApiContext& context) {
     result.tenant = *tenant;
     result.tenantRole = *role;
     return result;
+}
+
+} // namespace
+
+Caller authenticate(const HttpRequest& request, ApiContext& context) {
+    const Caller caller = identify(request, context);
+    context.stores.tokens.touch(caller.tokenId, context.clock.nowText());
+    return caller;
+}
+
+TenantCaller enterTenant(const HttpRequest& request, ApiContext& context) {
+    return inTenant(request, context, authenticate(request, context));
+}
+
+void checkHead(const HttpRequest& request, ApiContext& context, bool tenantRoute) {
+    const Caller caller = identify(request, context);
+    if (!tenantRoute)
+        return;
+    const TenantCaller member = inTenant(request, context, caller);
+    if (request.params.contains(QStringLiteral("roomId")))
+        room(context, member, request.id(QStringLiteral("roomId")));
 }
 
 RoomAccess room(ApiContext& context, const TenantCaller& caller, qint64 roomId) {

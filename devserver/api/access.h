@@ -42,6 +42,10 @@ namespace access {
 
 // 401 for a missing, unknown or revoked token.
 Caller authenticate(const HttpRequest& request, ApiContext& context);
+// The checks a request head alone allows, before its body is read: the token (401), and on
+// tenant routes the tenant (404, 403) and a room named in the path (404, 403). Changes
+// nothing; the handler checks again.
+void checkHead(const HttpRequest& request, ApiContext& context, bool tenantRoute);
 // 404 for an unknown tenant code, 403 when the caller is not in the tenant.
 TenantCaller enterTenant(const HttpRequest& request, ApiContext& context);
 // 404 when the room does not exist in the tenant, 403 when the caller is not a member.

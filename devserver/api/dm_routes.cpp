@@ -34,6 +34,13 @@ HttpReply DmRoutes::start(HttpRequest& request, const TenantCaller& caller) {
             QStringLiteral("user_id のユーザーはこのテナントにいません。"));
     const QString key = directKey(caller.user.id, partner);
     qint64 roomId = context_.stores.rooms.findDm(caller.tenant.id, key).value_or(0);
+    // One of the two has left it: it stays with whoever is still in, and the two get a new
+    // DM, so nothing said while one was out reaches them.
+    if (roomId != 0 && (!context_.stores.rooms.membership(roomId, caller.user.id) ||
+                        !context_.stores.rooms.membership(roomId, partner))) {
+        context_.stores.rooms.retireDm(roomId);
+        roomId = 0;
+    }
     int status = 200;
     if (roomId == 0) {
         RoomRecord room;

@@ -9,6 +9,9 @@ void RouteTable::open(const QString& method, const QString& path, Handler handle
 
 void RouteTable::user(const QString& method, const QString& path, UserHandler handler,
                       RouteOptions options) {
+    options.headCheck = [&context = context_](const HttpRequest& request) {
+        access::checkHead(request, context, false);
+    };
     router_.add(
         method, path,
         [&context = context_, handler = std::move(handler)](HttpRequest& request) {
@@ -20,6 +23,9 @@ void RouteTable::user(const QString& method, const QString& path, UserHandler ha
 
 void RouteTable::tenant(const QString& method, const QString& subpath, TenantHandler handler,
                         RouteOptions options) {
+    options.headCheck = [&context = context_](const HttpRequest& request) {
+        access::checkHead(request, context, true);
+    };
     router_.add(
         method, QStringLiteral("/api/mobile/{tenant}") + subpath,
         [&context = context_, handler = std::move(handler)](HttpRequest& request) {

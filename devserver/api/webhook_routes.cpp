@@ -10,6 +10,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace velmio::devserver {
 
 namespace {
@@ -22,6 +24,23 @@ RoomAccess manageable(ApiContext& context, const TenantCaller& caller, qint64 ro
         throw HttpError::forbidden(
             QStringLiteral("オーナーまたは管理者のみ Webhook を管理できます。"));
     return access;
+}
+
+// A name as a reader would take it: width, case and blanks do not tell names apart.
+QString comparableName(const QString& name) {
+    QString folded = name.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    folded.removeIf([](QChar c) { return c.isSpace() || c.category() == QChar::Other_Format; });
+    return folded;
+}
+
+// A webhook's posts must not pass for a member's: its name may not be one of theirs.
+void refuseMemberName(ApiContext& context, qint64 tenantId, const QString& name) {
+    const QString wanted = comparableName(name);
+    const QStringList members = context.stores.tenants.memberNames(tenantId);
+    if (std::any_of(members.cbegin(), members.cend(),
+                    [&](const QString& member) { return comparableName(member) == wanted; }))
+        throw HttpError::unprocessable(
+            QStringLiteral("メンバーと同じ名前の Webhook は作成できません。"));
 }
 
 } // namespace
@@ -39,9 +58,13 @@ void WebhookRoutes::install(RouteTable& table) {
                  [this](R& r, const C& c) { return create(r, c); });
     table.tenant(QStringLiteral("DELETE"), QStringLiteral("/webhooks/{webhookId:int}"),
                  [this](R& r, const C& c) { return remove(r, c); });
+    RouteOptions incoming;
+    incoming.maxBodyBytes = 64 << 10;
+    incoming.secretPath = true;
+    incoming.headCheck = [this](const R& r) { known(r); };
     table.open(
         QStringLiteral("POST"), QStringLiteral("/api/webhooks/{secret}"),
-        [this](R& r) { return receive(r); }, RouteOptions{64 << 10, true});
+        [this](R& r) { return receive(r); }, incoming);
 }
 
 QJsonObject WebhookRoutes::json(const WebhookRecord& w) const {
@@ -67,6 +90,7 @@ HttpReply WebhookRoutes::create(HttpRequest& request, const TenantCaller& caller
     WebhookRecord webhook;
     webhook.roomId = access.room.id;
     webhook.name = fields::requiredText(request.jsonBody(), QStringLiteral("name"), 100);
+    refuseMemberName(context_, caller.tenant.id, webhook.name);
     webhook.secret = secrets::randomToken();
     webhook.createdBy = caller.user.id;
     webhook.createdByName = caller.user.name;
@@ -85,19 +109,24 @@ HttpReply WebhookRoutes::remove(HttpRequest& request, const TenantCaller& caller
     return HttpReply::empty();
 }
 
-HttpReply WebhookRoutes::receive(HttpRequest& request) {
+WebhookRecord WebhookRoutes::known(const HttpRequest& request) const {
     const auto webhook = context_.stores.webhooks.bySecret(request.param(QStringLiteral("secret")));
     if (!webhook)
         throw HttpError::notFound(QStringLiteral("Webhook が見つかりません。"));
+    return *webhook;
+}
+
+HttpReply WebhookRoutes::receive(HttpRequest& request) {
+    const auto webhook = known(request);
     const QString text = fields::requiredText(request.jsonBody(), QStringLiteral("text"), 10000);
-    const RoomRecord room = *context_.stores.rooms.byId(webhook->roomId);
+    const RoomRecord room = *context_.stores.rooms.byId(webhook.roomId);
     MessageRecord message;
     message.roomId = room.id;
-    message.userId = webhook->botUserId;
+    message.userId = webhook.botUserId;
     message.body = text;
     MessagePoster poster(context_);
     poster.insert(message);
-    context_.stores.webhooks.markUsed(webhook->id, message.createdAt);
+    context_.stores.webhooks.markUsed(webhook.id, message.createdAt);
     return HttpReply::json({{QStringLiteral("ok"), true},
                             {QStringLiteral("message"), poster.announce(room, message.id)}});
 }

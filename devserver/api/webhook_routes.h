@@ -19,6 +19,8 @@ private:
     HttpReply create(HttpRequest& request, const TenantCaller& caller);
     HttpReply remove(HttpRequest& request, const TenantCaller& caller);
     HttpReply receive(HttpRequest& request);
+    // The webhook the secret address names; 404 when there is none.
+    struct WebhookRecord known(const HttpRequest& request) const;
     QJsonObject json(const struct WebhookRecord& webhook) const;
 
     ApiContext& context_;

@@ -25,7 +25,8 @@ QString page(const QString& title, const QString& body) {
 
 } // namespace
 
-QString loginPage(const AuthorizeRequest& request, const QString& email, const QString& error) {
+QString loginPage(const AuthorizeRequest& request, const QString& formToken, const QString& email,
+                  const QString& error) {
     const QString errorLine =
         error.isEmpty()
             ? QString()
@@ -42,7 +43,8 @@ QString loginPage(const AuthorizeRequest& request, const QString& email, const Q
                      hidden("response_type", request.responseType) +
                      hidden("scope", request.scope) + hidden("state", request.state) +
                      hidden("code_challenge", request.codeChallenge) +
-                     hidden("code_challenge_method", request.codeChallengeMethod));
+                     hidden("code_challenge_method", request.codeChallengeMethod) +
+                     hidden("form_token", formToken));
     return page(QStringLiteral("Velmio にログイン"), form);
 }
 

@@ -5,6 +5,7 @@
 #include "realtime/pusher_server.h"
 #include "server/dev_server.h"
 #include "server/log.h"
+#include "store/stores.h"
 
 #include <stdexcept>
 
@@ -18,7 +19,19 @@ RealtimeSide::RealtimeSide(DevServer& server, RealtimeOptions options, QObject* 
     pusher.appKey = server.options().realtimeAppKey;
     pusher.appSecret = server.options().realtimeAppSecret.toUtf8();
     pusher.eventNames = m_options.eventNames;
+    pusher.maxConnections = m_options.bounds.maxConnections;
+    pusher.maxConnectionsPerAddress = m_options.bounds.maxConnectionsPerAddress;
+    pusher.maxSubscriptionsPerSocket = m_options.bounds.maxSubscriptionsPerSocket;
+    pusher.maxSubscriptionsPerAddress = m_options.bounds.maxSubscriptionsPerAddress;
     m_pusher = new PusherServer(pusher, this);
+    // Who is online is told only to the people of the same tenant.
+    m_pusher->setPresenceScope([&server](const QString& userId) {
+        QSet<QString> tenants;
+        for (const TenantMembership& membership :
+             server.stores().tenants.tenantsOf(userId.toLongLong()))
+            tenants.insert(membership.tenant.code);
+        return tenants;
+    });
 }
 
 RealtimeSide::~RealtimeSide() {

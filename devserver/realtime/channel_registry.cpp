@@ -69,12 +69,19 @@ std::optional<QString> ChannelRegistry::memberOf(const QString& channel,
     return found->userBySocket.value(socketId);
 }
 
-QJsonObject ChannelRegistry::presence(const QString& channel) const {
+qsizetype ChannelRegistry::channelCount(const QString& socketId) const {
+    return m_channelsBySocket.value(socketId).size();
+}
+
+QJsonObject ChannelRegistry::presence(const QString& channel,
+                                      const std::function<bool(const QString&)>& shown) const {
     QJsonArray ids;
     QJsonObject hash;
     const auto found = m_channels.constFind(channel);
     if (found != m_channels.cend()) {
         for (auto member = found->members.cbegin(); member != found->members.cend(); ++member) {
+            if (shown && !shown(member.key()))
+                continue;
             ids.append(member.key());
             hash.insert(member.key(), member->info);
         }

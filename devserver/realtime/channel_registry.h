@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace velmio::devserver {
@@ -32,8 +33,12 @@ public:
     QStringList subscribers(const QString& channel) const;
     QStringList channelsOf(const QString& socketId) const;
     std::optional<QString> memberOf(const QString& channel, const QString& socketId) const;
-    // {"ids": [...], "hash": {id: info}, "count": n}
-    QJsonObject presence(const QString& channel) const;
+    // How many channels the socket is subscribed to.
+    qsizetype channelCount(const QString& socketId) const;
+    // {"ids": [...], "hash": {id: info}, "count": n}, of the members `shown` lets through
+    // (all without it).
+    QJsonObject presence(const QString& channel,
+                         const std::function<bool(const QString& userId)>& shown = {}) const;
 
 private:
     struct Member {

@@ -25,6 +25,7 @@ PusherConnection::PusherConnection(QWebSocket* socket, QString socketId,
     : QObject(parent)
     , m_socket(socket)
     , m_socketId(std::move(socketId))
+    , m_peerAddress(socket->peerAddress())
     , m_maxFrameBytes(maxFrameBytes) {
     socket->setParent(this);
     socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(hardFrameLimit));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
@@ -21,6 +22,7 @@ public:
     // Error codes of "pusher:error" frames.
     static constexpr int unknownApplication = 4001;
     static constexpr int unauthorized = 4009;
+    static constexpr int overCapacity = 4100;
     static constexpr int invalidMessage = 4200;
     static constexpr int messageTooLarge = 4300;
 
@@ -29,6 +31,8 @@ public:
     ~PusherConnection() override;
 
     const QString& socketId() const { return m_socketId; }
+    // The client's address, as the socket was accepted.
+    const QHostAddress& peerAddress() const { return m_peerAddress; }
 
     // Sends one frame; `dataText` is the JSON text of the "data" member.
     void send(const QString& event, const QString& channel, const QString& dataText,
@@ -49,6 +53,7 @@ private:
 
     QPointer<QWebSocket> m_socket;
     QString m_socketId;
+    QHostAddress m_peerAddress;
     QTimer m_idleTimer;
     qsizetype m_maxFrameBytes;
 };

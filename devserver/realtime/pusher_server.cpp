@@ -111,7 +111,15 @@ void PusherServer::accept(QWebSocket* socket) {
                           QStringLiteral("Application does not exist"));
         return;
     }
+    if (overConnectionBounds(connection->peerAddress())) {
+        logRealtime(QStringLiteral("too many sockets, one turned away"));
+        connect(connection, &PusherConnection::closed, connection, &QObject::deleteLater);
+        connection->sendError(PusherConnection::overCapacity, QStringLiteral("Over capacity"));
+        connection->close(PusherConnection::overCapacity, QStringLiteral("Over capacity"));
+        return;
+    }
     m_connections.insert(connection->socketId(), connection);
+    ++m_socketsByAddress[connection->peerAddress()];
     connect(
         connection, &PusherConnection::eventReceived, this,
         [this, connection](const QString& event, const QString& channel, const QJsonValue& data) {
@@ -124,6 +132,41 @@ void PusherServer::accept(QWebSocket* socket) {
         QStringLiteral("pusher:connection_established"), {},
         QJsonObject{{QStringLiteral("socket_id"), connection->socketId()},
                     {QStringLiteral("activity_timeout"), m_options.activityTimeoutSeconds}});
+}
+
+bool PusherServer::overConnectionBounds(const QHostAddress& address) const {
+    return m_connections.size() >= m_options.maxConnections ||
+           m_socketsByAddress.value(address) >= m_options.maxConnectionsPerAddress;
+}
+
+bool PusherServer::overSubscriptionBounds(const PusherConnection* connection) const {
+    return m_registry.channelCount(connection->socketId()) >= m_options.maxSubscriptionsPerSocket ||
+           m_subscriptionsByAddress.value(connection->peerAddress()) >=
+               m_options.maxSubscriptionsPerAddress;
+}
+
+void PusherServer::countSubscription(const QString& socketId, int change) {
+    const QPointer<PusherConnection> connection = m_connections.value(socketId);
+    if (!connection)
+        return; // the demo's simulated members hold no socket
+    int& count = m_subscriptionsByAddress[connection->peerAddress()];
+    count += change;
+    if (count <= 0)
+        m_subscriptionsByAddress.remove(connection->peerAddress());
+}
+
+bool PusherServer::sees(const QString& viewerId, const QString& userId) {
+    if (!m_presenceScope || viewerId == userId)
+        return true;
+    if (viewerId.isEmpty())
+        return false;
+    const auto scopeOf = [this](const QString& id) {
+        auto found = m_scopes.find(id);
+        if (found == m_scopes.end())
+            found = m_scopes.insert(id, m_presenceScope(id));
+        return *found;
+    };
+    return scopeOf(viewerId).intersects(scopeOf(userId));
 }
 
 QString PusherServer::newSocketId() const {
@@ -178,12 +221,28 @@ void PusherServer::subscribe(PusherConnection* connection, const QJsonValue& dat
             return;
         }
     }
+    const bool fresh = !m_registry.isSubscribed(request->channel, connection->socketId());
+    if (fresh && overSubscriptionBounds(connection)) {
+        logRealtime(QStringLiteral("subscription refused, too many: %1 on %2")
+                        .arg(connection->socketId(), request->channel));
+        connection->sendError(PusherConnection::unauthorized,
+                              QStringLiteral("Too many subscriptions"));
+        return;
+    }
+    if (member && m_presenceScope)
+        m_scopes.insert(member->userId, m_presenceScope(member->userId)); // as of now
     const bool joined = m_registry.subscribe(request->channel, connection->socketId(), member);
+    if (fresh)
+        countSubscription(connection->socketId(), +1);
     logRealtime(
         QStringLiteral("subscribed: %1 to %2").arg(connection->socketId(), request->channel));
-    const QJsonObject succeeded =
-        member ? QJsonObject{{QStringLiteral("presence"), m_registry.presence(request->channel)}}
-               : QJsonObject{};
+    const auto shown = [this, &member](const QString& userId) {
+        return sees(member->userId, userId);
+    };
+    const QJsonObject succeeded = member
+                                      ? QJsonObject{{QStringLiteral("presence"),
+                                                     m_registry.presence(request->channel, shown)}}
+                                      : QJsonObject{};
     connection->sendJson(QStringLiteral("pusher_internal:subscription_succeeded"), request->channel,
                          succeeded);
     if (joined)
@@ -195,13 +254,13 @@ void PusherServer::announceJoin(const QString& channel, const PresenceMember& me
     broadcast(channel, QStringLiteral("pusher_internal:member_added"),
               jsonText({{QStringLiteral("user_id"), member.userId},
                         {QStringLiteral("user_info"), member.userInfo}}),
-              exceptSocketId);
+              exceptSocketId, {}, member.userId);
 }
 
 void PusherServer::announceLeave(const QString& channel, const std::optional<QString>& userId) {
     if (userId) {
         broadcast(channel, QStringLiteral("pusher_internal:member_removed"),
-                  jsonText({{QStringLiteral("user_id"), *userId}}));
+                  jsonText({{QStringLiteral("user_id"), *userId}}), {}, {}, *userId);
     }
 }
 
@@ -220,6 +279,7 @@ void PusherServer::unsubscribe(PusherConnection* connection, const QString& chan
     if (!m_registry.isSubscribed(channel, connection->socketId()))
         return;
     const std::optional<QString> left = m_registry.unsubscribe(channel, connection->socketId());
+    countSubscription(connection->socketId(), -1);
     logRealtime(QStringLiteral("unsubscribed: %1 from %2").arg(connection->socketId(), channel));
     announceLeave(channel, left);
 }
@@ -233,10 +293,11 @@ void PusherServer::relayClientEvent(PusherConnection* connection, const QString&
         return;
     }
     QJsonObject extra;
-    if (const auto userId = m_registry.memberOf(channel, connection->socketId()))
+    const auto userId = m_registry.memberOf(channel, connection->socketId());
+    if (userId)
         extra.insert(QStringLiteral("user_id"), *userId);
-    const int receivers =
-        broadcast(channel, event, dataAsText(data), connection->socketId(), extra);
+    const int receivers = broadcast(channel, event, dataAsText(data), connection->socketId(), extra,
+                                    userId.value_or(QString()));
     logRealtime(QStringLiteral("client event %1 on %2 from %3 to %4 sockets")
                     .arg(event, channel, connection->socketId())
                     .arg(receivers));
@@ -247,6 +308,8 @@ void PusherServer::onClosed(PusherConnection* connection) {
     for (const QString& channel : m_registry.channelsOf(socketId))
         unsubscribe(connection, channel);
     m_connections.remove(socketId);
+    if (--m_socketsByAddress[connection->peerAddress()] <= 0)
+        m_socketsByAddress.remove(connection->peerAddress());
     m_grants.remove(socketId);
     m_revoked.removeIf([&](const QString& key) { return key.startsWith(socketId + u'\n'); });
     logRealtime(QStringLiteral("disconnected: socket_id=") + socketId);
@@ -337,16 +400,21 @@ void PusherServer::sendClientEventAs(const QString& userId, const QString& chann
     QJsonObject extra;
     if (channel.startsWith(QLatin1String("presence-")))
         extra.insert(QStringLiteral("user_id"), userId);
-    broadcast(channel, event, jsonText(data), {}, extra);
+    broadcast(channel, event, jsonText(data), {}, extra, userId);
 }
 
 int PusherServer::broadcast(const QString& channel, const QString& event, const QString& dataText,
-                            const QString& exceptSocketId, const QJsonObject& extra) {
+                            const QString& exceptSocketId, const QJsonObject& extra,
+                            const QString& aboutUserId) {
     if (FaultSwitch::instance().realtimeMuted())
         return 0;
+    const bool scoped = !aboutUserId.isEmpty() && channel.startsWith(QLatin1String("presence-"));
     int receivers = 0;
     for (const QString& socketId : m_registry.subscribers(channel)) {
         if (socketId == exceptSocketId)
+            continue;
+        if (scoped &&
+            !sees(m_registry.memberOf(channel, socketId).value_or(QString()), aboutUserId))
             continue;
         if (const QPointer<PusherConnection> target = m_connections.value(socketId)) {
             target->send(event, channel, dataText, extra);

@@ -8,9 +8,11 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
+
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
+#include <functional>
 
 class QWebSocket;
 class QWebSocketServer;
@@ -22,10 +24,16 @@ struct SubscriptionRequest;
 
 // The WebSocket endpoint "/app/{key}" of the Pusher Channels protocol, version 7: greeting,
 // ping/pong, signed private and presence subscriptions, presence member lists, client events
-// between subscribers, and the server's own events from publish().
+// between subscribers, and the server's own events from publish(). Sockets and subscriptions
+// are bounded in all and per client address (PusherServerOptions).
 class PusherServer : public QObject, public EventPublisher {
     Q_OBJECT
 public:
+    // The groups (tenants) a user belongs to. On presence channels a member is shown only to
+    // subscribers who share one with it: in the member list, in member_added and
+    // member_removed, and as the sender of client events.
+    using PresenceScope = std::function<QSet<QString>(const QString& userId)>;
+
     explicit PusherServer(PusherServerOptions options, QObject* parent = nullptr);
     ~PusherServer() override;
 
@@ -37,6 +45,8 @@ public:
     QString errorString() const;
 
     const ChannelSigner& signer() const { return m_signer; }
+    // Without a scope every presence member is shown to every subscriber.
+    void setPresenceScope(PresenceScope scope) { m_presenceScope = std::move(scope); }
 
     void publish(const QString& channel, const QString& event, const QJsonObject& data) override;
     void granted(const QString& socketId, const QString& channel, qint64 userId,
@@ -68,9 +78,16 @@ private:
     void announceJoin(const QString& channel, const PresenceMember& member,
                       const QString& exceptSocketId);
     void announceLeave(const QString& channel, const std::optional<QString>& userId);
-    // Sends to every subscriber of the channel but `exceptSocketId`; gives how many got it.
+    // Sends to every subscriber of the channel but `exceptSocketId` (and, on presence
+    // channels, only to those who may see `aboutUserId`); gives how many got it.
     int broadcast(const QString& channel, const QString& event, const QString& dataText,
-                  const QString& exceptSocketId = {}, const QJsonObject& extra = {});
+                  const QString& exceptSocketId = {}, const QJsonObject& extra = {},
+                  const QString& aboutUserId = {});
+    bool overConnectionBounds(const QHostAddress& address) const;
+    bool overSubscriptionBounds(const PusherConnection* connection) const;
+    // Whether the presence member `userId` is shown to the member `viewerId`.
+    bool sees(const QString& viewerId, const QString& userId);
+    void countSubscription(const QString& socketId, int change);
 
     // Who a socket's channel signatures were given to, so the rights can be taken back.
     struct Grant {
@@ -88,6 +105,10 @@ private:
     QWebSocketServer* m_server;
     ChannelRegistry m_registry;
     QHash<QString, QPointer<PusherConnection>> m_connections;
+    QHash<QHostAddress, int> m_socketsByAddress;
+    QHash<QHostAddress, int> m_subscriptionsByAddress;
+    PresenceScope m_presenceScope;
+    QHash<QString, QSet<QString>> m_scopes; // by user id, as of the user's last join
 };
 
 } // namespace velmio::devserver

@@ -20,6 +20,14 @@ struct PusherServerOptions {
     // Larger text frames are answered with an error and otherwise ignored.
     qsizetype maxFrameBytes = 10000;
     EventNameStyle eventNames = EventNameStyle::Short;
+    // Open sockets at once, in all and from one client address; more are refused with
+    // "pusher:error" 4100 and closed. On loopback every local program shares 127.0.0.1.
+    int maxConnections = 256;
+    int maxConnectionsPerAddress = 64;
+    // Channels one socket, and all sockets of one address together, may be subscribed to;
+    // a subscription over either gets "pusher:error" 4009.
+    int maxSubscriptionsPerSocket = 500;
+    int maxSubscriptionsPerAddress = 5000;
 };
 
 } // namespace velmio::devserver

@@ -31,11 +31,22 @@ CommandLine::CommandLine() {
          QStringLiteral("Failed exchanges of one code within 10 minutes before 429."),
          QStringLiteral("N")},
         {QStringLiteral("sign-in-attempts"),
-         QStringLiteral("Failed sign-ins per account within 10 minutes before 429 (per"
-                        " address: three times as many)."),
+         QStringLiteral("Failed sign-ins per account within 10 minutes before 429."),
+         QStringLiteral("N")},
+        {QStringLiteral("sign-in-address-attempts"),
+         QStringLiteral("Failed sign-ins per client address within 10 minutes before 429"
+                        " (default: not counted; on loopback every client shares one address)."),
          QStringLiteral("N")},
         {QStringLiteral("max-connections"),
-         QStringLiteral("Open HTTP connections at once; more get 503."), QStringLiteral("N")},
+         QStringLiteral("Open HTTP connections at once; more get 503 (default 128)."),
+         QStringLiteral("N")},
+        {QStringLiteral("max-connections-per-address"),
+         QStringLiteral("Open HTTP connections from one client address (default 64)."),
+         QStringLiteral("N")},
+        {QStringLiteral("max-body-memory"),
+         QStringLiteral("MiB that request bodies being read may take together; a body over"
+                        " it gets 503 before it is read (default 64)."),
+         QStringLiteral("MIB")},
         {QStringLiteral("idle-timeout-ms"),
          QStringLiteral("Close an HTTP connection idle between requests after this."),
          QStringLiteral("MS")},
@@ -73,6 +84,15 @@ bool readPositive(const QCommandLineParser& parser, const QString& name, int& ta
         return false;
     }
     target = value;
+    return true;
+}
+
+// --max-body-memory in MiB, kept in bytes.
+bool readBodyMemory(const QCommandLineParser& parser, qint64& target, QString& error) {
+    int mebibytes = static_cast<int>(target >> 20);
+    if (!readPositive(parser, QStringLiteral("max-body-memory"), mebibytes, error))
+        return false;
+    target = qint64{mebibytes} << 20;
     return true;
 }
 
@@ -132,8 +152,13 @@ std::optional<ServerOptions> CommandLine::parse(const QStringList& arguments, QS
                       error) ||
         !readPositive(parser_, QStringLiteral("sign-in-attempts"), options.signInAttemptLimit,
                       error) ||
+        !readPositive(parser_, QStringLiteral("sign-in-address-attempts"),
+                      options.signInAddressAttemptLimit, error) ||
         !readPositive(parser_, QStringLiteral("max-connections"), options.http.maxConnections,
                       error) ||
+        !readPositive(parser_, QStringLiteral("max-connections-per-address"),
+                      options.http.maxConnectionsPerAddress, error) ||
+        !readBodyMemory(parser_, options.http.maxBodyMemoryBytes, error) ||
         !readPositive(parser_, QStringLiteral("idle-timeout-ms"), options.http.idleTimeoutMs,
                       error) ||
         !readPositive(parser_, QStringLiteral("request-timeout-ms"), options.http.requestTimeoutMs,

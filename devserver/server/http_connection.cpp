@@ -118,11 +118,12 @@ QByteArray takeLine(QByteArray& buffer, qsizetype end) {
 } // namespace
 
 HttpConnection::HttpConnection(QTcpSocket* socket, const HttpLimits& limits,
-                               const HttpHandlers& handlers, QObject* parent)
+                               const HttpHandlers& handlers, BodyBudget& budget, QObject* parent)
     : QObject(parent)
     , socket_(socket)
     , limits_(limits)
-    , handlers_(handlers) {
+    , handlers_(handlers)
+    , budget_(budget) {
     socket->setParent(this);
     socket->setReadBufferSize(readBufferBytes);
     timer_.setSingleShot(true);
@@ -130,6 +131,29 @@ HttpConnection::HttpConnection(QTcpSocket* socket, const HttpLimits& limits,
     connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &HttpConnection::finished);
     waitForRequest();
+}
+
+HttpConnection::~HttpConnection() {
+    releaseBody();
+}
+
+bool HttpConnection::reserveBody(qint64 bytes) {
+    if (budget_.reserve(bytes)) {
+        reserved_ += bytes;
+        return true;
+    }
+    if (reserved_ + bytes > budget_.limit()) { // would never fit, however long one waited
+        refuseAndClose(413, QStringLiteral("リクエストが大きすぎます。"));
+        return false;
+    }
+    refuseAndClose(
+        503, QStringLiteral("サーバーが混み合っています。しばらくしてから再度お試しください。"));
+    return false;
+}
+
+void HttpConnection::releaseBody() {
+    budget_.release(reserved_);
+    reserved_ = 0;
 }
 
 void HttpConnection::waitForRequest() {
@@ -244,7 +268,6 @@ bool HttpConnection::readHead() {
                        QStringLiteral("Content-Length と Transfer-Encoding は併用できません。"));
         return false;
     }
-    bodyLimit_ = handlers_.bodyLimit(request_);
     if (!encodings.isEmpty()) {
         if (encodings.size() != 1 || encodings.first().toLower() != "chunked") {
             refuseAndClose(501, QStringLiteral("この Transfer-Encoding には対応していません。"));
@@ -267,10 +290,23 @@ bool HttpConnection::readHead() {
         remaining_ = *length;
         stage_ = Stage::Body;
     }
-    // Refused by what it declares, before a byte of the body is read.
+    // Refused by what it declares, by what its head fails and by the memory left for bodies,
+    // before a byte of the body is read.
+    const Admission admission =
+        handlers_.admit(request_, remaining_ > 0 || stage_ == Stage::Chunks);
+    bodyLimit_ = admission.bodyLimit;
     if (remaining_ > bodyLimit_) {
         refuseAndClose(413, QStringLiteral("リクエストが大きすぎます。"));
         return false;
+    }
+    if (admission.status != 0) {
+        refuseAndClose(admission.status, admission.message);
+        return false;
+    }
+    if (remaining_ > 0) {
+        if (!reserveBody(remaining_))
+            return false;
+        request_.body.reserve(remaining_);
     }
     if (request_.header("Expect").toLower() == "100-continue" &&
         (remaining_ > 0 || stage_ == Stage::Chunks) && buffer_.isEmpty())
@@ -332,6 +368,8 @@ bool HttpConnection::readChunks() {
             }
             if (*size == 0)
                 inTrailers_ = true;
+            else if (!reserveBody(*size))
+                return false;
             else
                 chunkLeft_ = *size;
         }
@@ -341,6 +379,8 @@ bool HttpConnection::readChunks() {
 void HttpConnection::dispatch() {
     timer_.stop();
     const HttpReply reply = handlers_.handle(request_);
+    request_.body = QByteArray();
+    releaseBody();
     if (const int delay = FaultSwitch::instance().answerDelayMs(); delay > 0) {
         // A slow server: the answer is ready but goes out late (the client may give up).
         stage_ = Stage::Draining;
@@ -380,13 +420,17 @@ void HttpConnection::answer(const HttpReply& reply, bool keepAlive) {
 
 void HttpConnection::refuseAndClose(int status, const QString& message) {
     timer_.stop();
-    answer(handlers_.refuse(request_, status, message), false);
+    HttpReply refusal = handlers_.refuse(request_, status, message);
+    if (status == 503)
+        refusal.addHeader("Retry-After", "1");
+    answer(refusal, false);
     // What the client still sends is read and dropped for a moment: closing with unread data
     // would reset the connection, and clients that finish sending first would lose the answer.
     const qint64 undelivered = stage_ == Stage::Body ? remaining_ - buffer_.size() : 0;
     stage_ = Stage::Draining;
     buffer_.clear();
-    request_.body.clear();
+    request_.body = QByteArray();
+    releaseBody();
     if (undelivered > maxDrainBytes) {
         socket_->disconnectFromHost();
         return;

@@ -36,8 +36,11 @@ HttpFrontend::HttpFrontend(RequestPipeline& pipeline, const HttpLimits& limits, 
     : QObject(parent)
     , limits_(limits)
     , cap_(connectionCap(limits.maxConnections))
+    , budget_(limits.maxBodyMemoryBytes)
     , server_(new QTcpServer(this)) {
-    handlers_.bodyLimit = [&pipeline](const HttpRequest& r) { return pipeline.bodyLimit(r); };
+    handlers_.admit = [&pipeline](const HttpRequest& r, bool bodyFollows) {
+        return pipeline.admit(r, bodyFollows);
+    };
     handlers_.handle = [&pipeline](HttpRequest& r) { return pipeline.handle(r); };
     handlers_.refuse = [&pipeline](const HttpRequest& r, int status, const QString& message) {
         return pipeline.refuse(r, status, message);
@@ -49,20 +52,29 @@ HttpFrontend::HttpFrontend(RequestPipeline& pipeline, const HttpLimits& limits, 
     connect(server_, &QTcpServer::acceptError, this, &HttpFrontend::onAcceptError);
 }
 
+HttpFrontend::~HttpFrontend() {
+    // Connections give their body bytes back to the budget as they go: before it does.
+    qDeleteAll(findChildren<HttpConnection*>(Qt::FindDirectChildrenOnly));
+}
+
 quint16 HttpFrontend::listen(const QHostAddress& address, quint16 port) {
     return server_->listen(address, port) ? server_->serverPort() : 0;
 }
 
 void HttpFrontend::onNewConnection() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        if (open_ >= cap_) {
+        const QHostAddress address = socket->peerAddress();
+        if (open_ >= cap_ || openByAddress_.value(address) >= limits_.maxConnectionsPerAddress) {
             turnAway(socket);
             continue;
         }
         ++open_;
-        auto* connection = new HttpConnection(socket, limits_, handlers_, this);
-        connect(connection, &HttpConnection::finished, this, [this, connection] {
+        ++openByAddress_[address];
+        auto* connection = new HttpConnection(socket, limits_, handlers_, budget_, this);
+        connect(connection, &HttpConnection::finished, this, [this, connection, address] {
             --open_;
+            if (--openByAddress_[address] <= 0)
+                openByAddress_.remove(address);
             connection->deleteLater();
         });
     }

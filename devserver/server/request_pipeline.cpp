@@ -17,16 +17,30 @@ constexpr qint64 defaultBodyLimit = 1 << 20;
 
 } // namespace
 
-qint64 RequestPipeline::bodyLimit(const HttpRequest& request) const {
+Admission RequestPipeline::admit(const HttpRequest& request, bool bodyFollows) const {
     const Router::Match match = router_.match(request.method, request.path);
-    return match.route == nullptr ? defaultBodyLimit : match.route->options.maxBodyBytes;
+    if (match.route == nullptr)
+        return {defaultBodyLimit};
+    Admission admission{match.route->options.maxBodyBytes};
+    if (!bodyFollows || !match.route->options.headCheck)
+        return admission;
+    HttpRequest head = request;
+    head.params = match.params;
+    try {
+        match.route->options.headCheck(head);
+    } catch (const HttpError& error) {
+        admission.status = error.status();
+        admission.message = error.message();
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("[devserver] internal error: ") + QString::fromUtf8(error.what()));
+        admission.status = 500;
+        admission.message = QStringLiteral("Server error.");
+    }
+    return admission;
 }
 
 QString RequestPipeline::logPath(const HttpRequest& request) const {
-    const Router::Match match = router_.match(request.method, request.path);
-    if (match.route != nullptr && match.route->options.secretPath)
-        return match.route->pattern;
-    return request.path.isEmpty() ? QStringLiteral("-") : request.path.left(200);
+    return request.path.isEmpty() ? QStringLiteral("-") : router_.loggablePath(request.path);
 }
 
 HttpReply RequestPipeline::refuse(const HttpRequest& request, int status,

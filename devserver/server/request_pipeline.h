@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/http_admission.h"
 #include "server/http_reply.h"
 #include "server/http_request.h"
 
@@ -20,8 +21,10 @@ public:
         , notifier_(notifier) {}
 
     HttpReply handle(HttpRequest& request);
-    // The largest body the route of this request head accepts.
-    qint64 bodyLimit(const HttpRequest& request) const;
+    // What the route of this request head allows: its largest body and, when a body follows,
+    // the route's head check (token, tenant, room), so that nobody's body is read for a
+    // request that is refused anyway.
+    Admission admit(const HttpRequest& request, bool bodyFollows) const;
     // The answer to a request refused before its handler ran (framing, size, time); logged
     // like any other.
     HttpReply refuse(const HttpRequest& request, int status, const QString& message) const;

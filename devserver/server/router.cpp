@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace velmio::devserver {
 
 namespace {
@@ -67,6 +69,24 @@ Router::Match Router::match(const QString& method, const QString& path) const {
         }
     }
     return result;
+}
+
+QString Router::loggablePath(const QString& path) const {
+    const QStringList parts = splitPath(path);
+    for (const Route& route : routes_) {
+        if (!route.options.secretPath)
+            continue;
+        // The literal segments before the first capture: the secret follows them.
+        qsizetype literal = 0;
+        while (literal < route.segments.size() &&
+               !route.segments.at(literal).startsWith(QLatin1Char('{')))
+            ++literal;
+        if (parts.size() <= literal)
+            continue;
+        if (std::equal(route.segments.cbegin(), route.segments.cbegin() + literal, parts.cbegin()))
+            return route.pattern;
+    }
+    return path.left(200);
 }
 
 } // namespace velmio::devserver

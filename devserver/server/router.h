@@ -13,11 +13,17 @@ namespace velmio::devserver {
 
 using Handler = std::function<HttpReply(HttpRequest&)>;
 
+// Checks what a request head alone tells (token, tenant, room), before any body is read;
+// throws HttpError like a handler. Captured path values are in the request's params.
+using HeadCheck = std::function<void(const HttpRequest&)>;
+
 struct RouteOptions {
     // Largest body the route accepts; larger ones get 413 before the handler runs.
     qint64 maxBodyBytes = 1 << 20;
     // The path holds a secret (incoming webhooks): the log shows the pattern instead.
     bool secretPath = false;
+    // Run before the body of a request is read; none: the body is read for the handler.
+    HeadCheck headCheck;
 };
 
 // Matches method and path against patterns such as "/api/mobile/{tenant}/rooms/{roomId:int}".
@@ -42,6 +48,9 @@ public:
     void add(const QString& method, const QString& pattern, Handler handler,
              RouteOptions options = {});
     Match match(const QString& method, const QString& path) const;
+    // The path as it may be logged: under a route whose path holds a secret (whatever the
+    // method, and also below it) only the route's literal part is shown.
+    QString loggablePath(const QString& path) const;
 
 private:
     static bool matchSegments(const Route& route, const QStringList& parts,

@@ -31,9 +31,11 @@ struct ServerOptions {
     // Failed exchanges of one authorisation code within the window before 429.
     int exchangeAttemptLimit = 10;
     int exchangeWindowSeconds = 600;
-    // Failed sign-ins per account within the window before 429; per client address
-    // three times as many (one address may serve several people).
+    // Failed sign-ins per account within the window before 429.
     int signInAttemptLimit = 10;
+    // Failed sign-ins per client address within the window before 429; 0 (the default)
+    // counts none: the server listens on loopback only, where every client has one address.
+    int signInAddressAttemptLimit = 0;
     int signInWindowSeconds = 600;
     int passwordIterations = 20000;
 

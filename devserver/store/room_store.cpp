@@ -59,6 +59,10 @@ std::optional<qint64> RoomStore::findDm(qint64 tenantId, const QString& dmKey) c
     return row ? std::optional(row->value(0).toLongLong()) : std::nullopt;
 }
 
+void RoomStore::retireDm(qint64 roomId) {
+    sql_.exec(QStringLiteral("UPDATE rooms SET dm_key = NULL WHERE id = ?"), {roomId});
+}
+
 void RoomStore::addMember(qint64 roomId, qint64 userId, const QString& role, const QString& now) {
     // A newcomer starts with the history read, so old messages do not count as unread.
     sql_.exec(QStringLiteral("INSERT INTO room_members (room_id, user_id, role, joined_at,"

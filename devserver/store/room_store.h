@@ -47,6 +47,8 @@ public:
     void remove(qint64 roomId);
     std::optional<RoomRecord> byId(qint64 roomId) const;
     std::optional<qint64> findDm(qint64 tenantId, const QString& dmKey) const;
+    // The DM is no longer the one findDm gives for its two people; it keeps its history.
+    void retireDm(qint64 roomId);
 
     void addMember(qint64 roomId, qint64 userId, const QString& role, const QString& now);
     void removeMember(qint64 roomId, qint64 userId);

@@ -69,6 +69,17 @@ QList<TenantMembership> TenantStore::tenantsOf(qint64 userId) const {
     return result;
 }
 
+QStringList TenantStore::memberNames(qint64 tenantId) const {
+    QSqlQuery query = sql_.exec(QStringLiteral("SELECT u.name FROM tenant_members m JOIN users u"
+                                               " ON u.id = m.user_id WHERE m.tenant_id = ? AND"
+                                               " u.is_bot = 0"),
+                                {tenantId});
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
 QList<TenantMember> TenantStore::searchMembers(qint64 tenantId, const QString& text,
                                                int limit) const {
     const QString pattern = likePattern(text);

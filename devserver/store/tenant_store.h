@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -42,6 +43,8 @@ public:
     // The user's role in the tenant; none when the user does not belong to it.
     std::optional<QString> roleOf(qint64 tenantId, qint64 userId) const;
     QList<TenantMembership> tenantsOf(qint64 userId) const;
+    // The display names of the tenant's people (bots left out).
+    QStringList memberNames(qint64 tenantId) const;
     // Members whose name or address contains `text` (case-insensitive), by name.
     QList<TenantMember> searchMembers(qint64 tenantId, const QString& text, int limit) const;
 

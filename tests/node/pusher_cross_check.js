@@ -47,14 +47,26 @@ function startServer(dataDir) {
 }
 
 // Signs in through the identity provider (PKCE S256) and exchanges the code for an API token.
+// Like a browser it loads the login form first and posts its hidden fields back (the form
+// token among them).
 async function signIn(httpBase, email) {
   const verifier = crypto.randomBytes(32).toString('base64url');
   const challenge = crypto.createHash('sha256').update(verifier).digest('base64url');
-  const form = new URLSearchParams({
+  const request = new URLSearchParams({
     client_id: clientId, redirect_uri: redirectUri, response_type: 'code', scope: 'openid',
     state: 'cross-check', code_challenge: challenge, code_challenge_method: 'S256',
-    email, password: 'velmio-demo',
   });
+  const page = await fetch(`${httpBase}/oauth/authorize?${request}`);
+  assert.equal(page.status, 200, `login form for ${email}`);
+  const form = new URLSearchParams();
+  const unescape = (text) => text.replace(/&quot;/g, '"').replace(/&#39;/g, "'")
+    .replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+  for (const [, name, value] of (await page.text())
+    .matchAll(/<input type="hidden" name="([^"]+)" value="([^"]*)">/g)) {
+    form.append(name, unescape(value));
+  }
+  form.append('email', email);
+  form.append('password', 'velmio-demo');
   const authorize = await fetch(`${httpBase}/oauth/authorize`, {
     method: 'POST', body: form, redirect: 'manual',
   });

@@ -9,7 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
-#include <QUrlQuery>
+#include <QRegularExpression>
 
 namespace velmio::test {
 
@@ -18,6 +18,23 @@ namespace {
 QString base64Url(const QByteArray& bytes) {
     return QString::fromLatin1(
         bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// The hidden fields of the login form, as a browser would post them back.
+QUrlQuery hiddenFields(const QString& html) {
+    static const QRegularExpression input(
+        QStringLiteral("<input type=\"hidden\" name=\"([^\"]+)\" value=\"([^\"]*)\">"));
+    QUrlQuery fields;
+    for (const auto& match : input.globalMatch(html)) {
+        QString value = match.captured(2);
+        value.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        fields.addQueryItem(match.captured(1), QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    }
+    return fields;
 }
 
 } // namespace
@@ -156,26 +173,37 @@ DevServerFixture::Reply DevServerFixture::request(const QByteArray& method, cons
                       hasBody ? QByteArray("application/json") : QByteArray());
 }
 
+DevServerFixture::Reply DevServerFixture::submitLoginForm(const QUrlQuery& authorize,
+                                                          const QString& email,
+                                                          const QString& password) {
+    const Reply page = request("GET", QStringLiteral("/oauth/authorize?") +
+                                          authorize.toString(QUrl::FullyEncoded));
+    if (page.status != 200)
+        return {};
+    QUrlQuery form = hiddenFields(QString::fromUtf8(page.body));
+    form.addQueryItem(QStringLiteral("email"), QString::fromLatin1(QUrl::toPercentEncoding(email)));
+    form.addQueryItem(QStringLiteral("password"),
+                      QString::fromLatin1(QUrl::toPercentEncoding(password)));
+    return requestRaw("POST", QStringLiteral("/oauth/authorize"), {},
+                      form.toString(QUrl::FullyEncoded).toUtf8(),
+                      "application/x-www-form-urlencoded");
+}
+
 QString DevServerFixture::signIn(const QString& email, const QString& password) {
     QByteArray random(32, Qt::Uninitialized);
     QRandomGenerator::global()->generate(random.begin(), random.end());
     const QString verifier = base64Url(random);
     const QString challenge =
         base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256));
-    QUrlQuery form;
-    form.addQueryItem(QStringLiteral("client_id"), QLatin1String(oauthClientId));
-    form.addQueryItem(QStringLiteral("redirect_uri"), QLatin1String(redirectUri));
-    form.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
-    form.addQueryItem(QStringLiteral("scope"), QStringLiteral("openid profile email"));
-    form.addQueryItem(QStringLiteral("state"), QStringLiteral("fixture-state"));
-    form.addQueryItem(QStringLiteral("code_challenge"), challenge);
-    form.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
-    form.addQueryItem(QStringLiteral("email"), QString::fromLatin1(QUrl::toPercentEncoding(email)));
-    form.addQueryItem(QStringLiteral("password"),
-                      QString::fromLatin1(QUrl::toPercentEncoding(password)));
-    const Reply login =
-        requestRaw("POST", QStringLiteral("/oauth/authorize"), {},
-                   form.toString(QUrl::FullyEncoded).toUtf8(), "application/x-www-form-urlencoded");
+    QUrlQuery authorize;
+    authorize.addQueryItem(QStringLiteral("client_id"), QLatin1String(oauthClientId));
+    authorize.addQueryItem(QStringLiteral("redirect_uri"), QLatin1String(redirectUri));
+    authorize.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    authorize.addQueryItem(QStringLiteral("scope"), QStringLiteral("openid profile email"));
+    authorize.addQueryItem(QStringLiteral("state"), QStringLiteral("fixture-state"));
+    authorize.addQueryItem(QStringLiteral("code_challenge"), challenge);
+    authorize.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+    const Reply login = submitLoginForm(authorize, email, password);
     if (login.status != 302) {
         error_ = QStringLiteral("login form answered %1").arg(login.status);
         return {};

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <memory>
 #include <optional>
@@ -64,6 +65,13 @@ public:
                   const QJsonObject& json = {});
     Reply requestRaw(const QByteArray& method, const QString& path, const QString& token,
                      const QByteArray& body, const QByteArray& contentType);
+
+    // Plays a browser on the login form: loads "/oauth/authorize" with `authorize` as its
+    // query, then posts the form's hidden fields (its form token among them) with the
+    // account's email and password. Gives the answer to the post; status 0 when the form
+    // did not load.
+    Reply submitLoginForm(const QUrlQuery& authorize, const QString& email,
+                          const QString& password);
 
     // The client's sign-in: authorise with PKCE, post the login form, exchange the code.
     // Returns the API token, or an empty text (with errorText()) when a step failed.

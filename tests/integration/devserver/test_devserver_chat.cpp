@@ -255,6 +255,66 @@ private Q_SLOTS:
                  422);
     }
 
+    // A one-to-one DM that one of the two left is not handed back with what was said while
+    // they were out: starting it again, from either side, gives both of them a DM again.
+    void aDmOneLeftStartsAfreshForBoth_data() {
+        QTest::addColumn<QString>("leaver");
+        QTest::addColumn<QString>("stayer");
+        QTest::addColumn<bool>("leaverStarts");
+        QTest::newRow("the one who left starts it")
+            << QStringLiteral("bob@velmio.test") << QStringLiteral("carol@velmio.test") << true;
+        QTest::newRow("the one who stayed starts it")
+            << QStringLiteral("erin@velmio.test") << QStringLiteral("dave@velmio.test") << false;
+    }
+    void aDmOneLeftStartsAfreshForBoth() {
+        QFETCH(QString, leaver);
+        QFETCH(QString, stayer);
+        QFETCH(bool, leaverStarts);
+        const QString leaverToken = server.signIn(leaver);
+        const QString stayerToken = server.signIn(stayer);
+        const auto idOfUser = [&](const QString& token) {
+            return idOf(server.request("GET", QStringLiteral("/api/mobile/auth/me"), token)
+                            .json()
+                            .value(QStringLiteral("user"))
+                            .toObject());
+        };
+        const qint64 leaverId = idOfUser(leaverToken);
+        const qint64 stayerId = idOfUser(stayerToken);
+        const auto start = [&](const QString& token, qint64 partner) {
+            return server
+                .request("POST", path(QStringLiteral("/dm/start")), token,
+                         {{QStringLiteral("user_id"), partner}})
+                .json()
+                .value(QStringLiteral("room"))
+                .toObject();
+        };
+        const qint64 old = idOf(start(leaverToken, stayerId));
+        QVERIFY(post(leaverToken, old, QStringLiteral("また後で")) != 0);
+        QCOMPARE(server
+                     .request("DELETE",
+                              path(QStringLiteral("/rooms/%1/members/%2").arg(old).arg(leaverId)),
+                              leaverToken)
+                     .status,
+                 204);
+        const QString meanwhile = QStringLiteral("抜けた後の話");
+        QVERIFY(post(stayerToken, old, meanwhile) != 0);
+
+        const QJsonObject again =
+            leaverStarts ? start(leaverToken, stayerId) : start(stayerToken, leaverId);
+        QVERIFY(idOf(again) != 0);
+        QVERIFY(
+            !again.value(QStringLiteral("last_message_excerpt")).toString().contains(meanwhile));
+        QCOMPARE(idOf(again.value(QStringLiteral("partner")).toObject()),
+                 leaverStarts ? stayerId : leaverId);
+        for (const QString& token : {leaverToken, stayerToken}) {
+            const auto page = server.request(
+                "GET", path(QStringLiteral("/rooms/%1/messages").arg(idOf(again))), token);
+            QCOMPARE(page.status, 200);
+            QVERIFY(!page.body.contains(meanwhile.toUtf8()));
+            QVERIFY(post(token, idOf(again), QStringLiteral("改めて")) != 0);
+        }
+    }
+
     void onlyAuthorsEditTheirMessages() {
         const qint64 general = idOf(roomNamed(rooms(alice), QStringLiteral("全体")));
         const qint64 id = post(alice, general, QStringLiteral("編集前"));

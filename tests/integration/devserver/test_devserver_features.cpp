@@ -115,6 +115,68 @@ private Q_SLOTS:
         QVERIFY(!server.log().contains(hookPath));
     }
 
+    // The secret in a webhook's address appears in no log line, whatever is asked of it.
+    void webhookSecretStaysOutOfTheLog() {
+        const QString hookPath =
+            QUrl(server
+                     .request("POST", path(QStringLiteral("/rooms/%1/webhooks").arg(dev)), bob,
+                              {{QStringLiteral("name"), QStringLiteral("通知")}})
+                     .json()[QStringLiteral("webhook")][QStringLiteral("url")]
+                     .toString())
+                .path();
+        const QString secret = hookPath.section(QLatin1Char('/'), -1);
+        QVERIFY(secret.size() >= 32);
+        const struct {
+            QByteArray method;
+            QString path;
+            int status;
+        } requests[] = {
+            {"GET", hookPath, 405},    {"PUT", hookPath, 405},
+            {"DELETE", hookPath, 405}, {"POST", hookPath + QStringLiteral("/extra"), 404},
+            {"POST", hookPath, 200},
+        };
+        for (const auto& request : requests) {
+            QCOMPARE(server
+                         .request(request.method, request.path, {},
+                                  {{QStringLiteral("text"), QStringLiteral("テスト")}})
+                         .status,
+                     request.status);
+        }
+        QVERIFY(!server.log().contains(secret));
+    }
+
+    // A webhook cannot take a member's name, so its posts cannot pass for the member's;
+    // its posts keep their bot mark.
+    void webhookNamesAreNotMembersNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a member's name") << QStringLiteral("佐藤 ボブ") << 422;
+        QTest::newRow("with an ideographic space") << QStringLiteral("佐藤\u3000ボブ") << 422;
+        QTest::newRow("without the space") << QStringLiteral("佐藤ボブ") << 422;
+        QTest::newRow("in half-width kana") << QStringLiteral("鈴木 ｷｬﾛﾙ") << 422;
+        QTest::newRow("a name of its own") << QStringLiteral("ビルド通知") << 201;
+    }
+    void webhookNamesAreNotMembersNames() {
+        QFETCH(QString, name);
+        QFETCH(int, status);
+        const auto created =
+            server.request("POST", path(QStringLiteral("/rooms/%1/webhooks").arg(dev)), bob,
+                           {{QStringLiteral("name"), name}});
+        QCOMPARE(created.status, status);
+        if (status != 201)
+            return;
+        const QString hookPath =
+            QUrl(created.json()[QStringLiteral("webhook")][QStringLiteral("url")].toString())
+                .path();
+        QCOMPARE(
+            server.request("POST", hookPath, {}, {{QStringLiteral("text"), QStringLiteral("完了")}})
+                .status,
+            200);
+        const QJsonObject author = lastMessage(dev).value(QStringLiteral("user")).toObject();
+        QCOMPARE(author.value(QStringLiteral("name")).toString(), name);
+        QVERIFY(author.value(QStringLiteral("is_bot")).toBool());
+    }
+
     void tasksFilterByStatus() {
         const auto created =
             server.request("POST", path(QStringLiteral("/rooms/%1/tasks").arg(dev)), carol,

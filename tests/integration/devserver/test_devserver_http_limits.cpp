@@ -1,7 +1,8 @@
 // The local server's HTTP side under clients that send too much, too slowly or too often:
-// bodies are refused by what they declare before they are read, ambiguous framing gets 400,
-// idle and trickling connections are closed, connections are capped, and running out of
-// file handles makes the server wait instead of spin.
+// bodies are refused by what they declare, by a head that fails the route's checks and by
+// the memory left for bodies before they are read, ambiguous framing gets 400, idle and
+// trickling connections are closed, connections are capped in all and per address, and
+// running out of file handles makes the server wait instead of spin.
 #include "devserver_fixture.h"
 #include "wait.h"
 
@@ -57,16 +58,19 @@ RawReply readReply(QTcpSocket& socket, QByteArray& buffer, std::chrono::millisec
     return reply;
 }
 
-std::unique_ptr<QTcpSocket> connectTo(const QUrl& base) {
+// A connection from `from`, another loopback address than 127.0.0.1 where given.
+std::unique_ptr<QTcpSocket> connectTo(const QUrl& base, const QString& from = {}) {
     auto socket = std::make_unique<QTcpSocket>();
+    if (!from.isEmpty() && !socket->bind(QHostAddress(from)))
+        return nullptr;
     socket->connectToHost(base.host(), static_cast<quint16>(base.port()));
     if (!socket->waitForConnected(5000))
         return nullptr;
     return socket;
 }
 
-RawReply roundTrip(const QUrl& base, const QByteArray& request) {
-    auto socket = connectTo(base);
+RawReply roundTrip(const QUrl& base, const QByteArray& request, const QString& from = {}) {
+    auto socket = connectTo(base, from);
     if (!socket)
         return {};
     socket->write(request);
@@ -106,15 +110,89 @@ class TestDevServerHttpLimits : public QObject {
     Q_OBJECT
 
     DevServerFixture server;
+    QString bob;   // in tenant "velmio" and its room 2, not in "hoshizora"
+    QString frank; // in tenant "hoshizora" only
 
 private Q_SLOTS:
     void initTestCase() {
         DevServerFixture::Options options;
-        options.seedDemo = false;
-        options.extraArguments = {QStringLiteral("--idle-timeout-ms"),    QStringLiteral("400"),
-                                  QStringLiteral("--request-timeout-ms"), QStringLiteral("800"),
-                                  QStringLiteral("--max-connections"),    QStringLiteral("6")};
+        options.extraArguments = {QStringLiteral("--idle-timeout-ms"),
+                                  QStringLiteral("400"),
+                                  QStringLiteral("--request-timeout-ms"),
+                                  QStringLiteral("800"),
+                                  QStringLiteral("--max-connections"),
+                                  QStringLiteral("6"),
+                                  QStringLiteral("--max-connections-per-address"),
+                                  QStringLiteral("4"),
+                                  QStringLiteral("--max-body-memory"),
+                                  QStringLiteral("1")};
         QVERIFY2(server.start(options), qPrintable(server.errorText()));
+        bob = server.signIn(QStringLiteral("bob@velmio.test"));
+        frank = server.signIn(QStringLiteral("frank@velmio.test"));
+        QVERIFY2(!bob.isEmpty() && !frank.isEmpty(), qPrintable(server.errorText()));
+    }
+
+    // A head that fails the route's checks is answered before its body is read: nobody has
+    // to send 25 MiB to learn that the token is wrong.
+    void aFailingHeadIsAnsweredBeforeTheBody_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        const QByteArray messages = "/api/mobile/velmio/rooms/2/messages"; // a 25 MiB route
+        QTest::newRow("no token") << QString() << messages << 401;
+        QTest::newRow("unknown token") << QStringLiteral("made-up") << messages << 401;
+        QTest::newRow("unknown tenant")
+            << QStringLiteral("bob") << QByteArray("/api/mobile/nowhere/rooms/2/messages") << 404;
+        QTest::newRow("another's tenant") << QStringLiteral("frank") << messages << 403;
+        QTest::newRow("a room of another tenant")
+            << QStringLiteral("bob") << QByteArray("/api/mobile/velmio/rooms/999/messages") << 404;
+        QTest::newRow("a room one is not in")
+            << QStringLiteral("bob") << QByteArray("/api/mobile/velmio/rooms/3/messages") << 403;
+        QTest::newRow("unknown webhook")
+            << QString() << QByteArray("/api/webhooks/no-such-secret") << 404;
+    }
+    void aFailingHeadIsAnsweredBeforeTheBody() {
+        QFETCH(QString, token);
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        // Within every route's limit (64 KiB for webhooks), so only the head can refuse it.
+        const QByteArray length = path.startsWith("/api/webhooks/") ? "60000" : "20000000";
+        const QString bearer = token == QLatin1String("bob")     ? bob
+                               : token == QLatin1String("frank") ? frank
+                                                                 : token;
+        const QByteArray authorization =
+            bearer.isEmpty() ? QByteArray() : "Authorization: Bearer " + bearer.toLatin1() + "\r\n";
+        // Declared, none of it sent.
+        const RawReply reply = roundTrip(
+            server.baseUrl(), post(path, authorization + "Content-Length: " + length + "\r\n"));
+        QCOMPARE(reply.status, status);
+    }
+
+    // All bodies being read share one bound (1 MiB here): a body that does not fit is
+    // refused before it is read, and gets in once the memory is free again.
+    void bodiesInFlightShareOneMemoryBound() {
+        const QByteArray body = "{\"code\": \"" + QByteArray(700 * 1024, 'x') + "\"}";
+        const QByteArray head =
+            post(exchangePath, "Content-Length: " + QByteArray::number(body.size()) + "\r\n");
+        // The first asks to go on before sending: once told to, its length is reserved.
+        auto first = connectTo(server.baseUrl());
+        QVERIFY(first);
+        first->write(post(exchangePath, "Content-Length: " + QByteArray::number(body.size()) +
+                                            "\r\nExpect: 100-continue\r\n"));
+        QByteArray buffer;
+        QVERIFY(waitUntil([&] {
+            buffer += first->readAll();
+            return buffer.contains("100 Continue\r\n\r\n");
+        }));
+        buffer.remove(0, buffer.indexOf("\r\n\r\n") + 4);
+
+        const RawReply second = roundTrip(server.baseUrl(), head);
+        QCOMPARE(second.status, 503);
+        QVERIFY(second.head.contains("Retry-After"));
+
+        first->write(body);
+        QCOMPARE(readReply(*first, buffer).status, 422); // reached the route
+        QCOMPARE(roundTrip(server.baseUrl(), head + body).status, 422);
     }
 
     void framingAndSizeAreCheckedBeforeTheBody_data() {
@@ -216,14 +294,32 @@ private Q_SLOTS:
             waitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }, 3s));
     }
 
-    void connectionsOverTheCapAreTurnedAway() {
+    // 6 connections in all, 4 from one address: one client address cannot hold them all.
+    void connectionsOverTheCapsAreTurnedAway_data() {
+        QTest::addColumn<QStringList>("holders"); // the addresses of the held connections
+        QTest::addColumn<QString>("newcomer");
+        QTest::addColumn<int>("status");
+        const QString one = QStringLiteral("127.0.0.1");
+        const QString two = QStringLiteral("127.0.0.2");
+        const QString three = QStringLiteral("127.0.0.3");
+        QTest::newRow("the cap in all")
+            << QStringList{one, one, one, two, two, two} << three << 503;
+        QTest::newRow("the cap of one address") << QStringList{one, one, one, one} << one << 503;
+        QTest::newRow("another address still gets in")
+            << QStringList{one, one, one, one} << two << 404;
+    }
+    void connectionsOverTheCapsAreTurnedAway() {
+        QFETCH(QStringList, holders);
+        QFETCH(QString, newcomer);
+        QFETCH(int, status);
         std::vector<std::unique_ptr<QTcpSocket>> held;
-        for (int i = 0; i < 6; ++i) {
-            held.push_back(connectTo(server.baseUrl()));
+        for (const QString& address : holders) {
+            held.push_back(connectTo(server.baseUrl(), address));
             QVERIFY(held.back());
             held.back()->write("GET /nowhere HTTP/1.1\r\n"); // a request under way
         }
-        QCOMPARE(roundTrip(server.baseUrl(), "GET /nowhere HTTP/1.1\r\n\r\n").status, 503);
+        QCOMPARE(roundTrip(server.baseUrl(), "GET /nowhere HTTP/1.1\r\n\r\n", newcomer).status,
+                 status);
         held.clear();
         QVERIFY(waitUntil(
             [&] {

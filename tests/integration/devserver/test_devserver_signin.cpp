@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -39,29 +40,21 @@ class TestDevServerSignIn : public QObject {
 
     DevServerFixture server;
 
-    // Posts the login form; gives the status and the redirect's code (empty when none).
+    // Loads and posts the login form; gives the status and the redirect's code (empty when
+    // none).
     static std::pair<int, QString> loginOn(DevServerFixture& on, const QString& email,
                                            const QString& password) {
-        QUrlQuery form = authorizeQuery();
-        form.addQueryItem(QStringLiteral("email"),
-                          QString::fromLatin1(QUrl::toPercentEncoding(email)));
-        form.addQueryItem(QStringLiteral("password"), password);
-        const auto reply = on.requestRaw("POST", QStringLiteral("/oauth/authorize"), {},
-                                         form.toString(QUrl::FullyEncoded).toUtf8(),
-                                         "application/x-www-form-urlencoded");
+        const auto reply = on.submitLoginForm(authorizeQuery(), email, password);
         const QUrl location(QString::fromUtf8(reply.header("Location")));
         return {reply.status,
                 QUrlQuery(location).queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded)};
     }
 
-    // Posts the login form and returns the redirect's query (empty when it did not redirect).
+    // Loads and posts the login form and returns the redirect's query (empty when it did not
+    // redirect).
     QUrlQuery login(const QString& password, int expectedStatus = 302) {
-        QUrlQuery form = authorizeQuery();
-        form.addQueryItem(QStringLiteral("email"), QStringLiteral("alice%40velmio.test"));
-        form.addQueryItem(QStringLiteral("password"), password);
-        const auto reply = server.requestRaw("POST", QStringLiteral("/oauth/authorize"), {},
-                                             form.toString(QUrl::FullyEncoded).toUtf8(),
-                                             "application/x-www-form-urlencoded");
+        const auto reply =
+            server.submitLoginForm(authorizeQuery(), QStringLiteral("alice@velmio.test"), password);
         if (reply.status != expectedStatus)
             qWarning() << "login answered" << reply.status;
         const QUrl location(QString::fromUtf8(reply.header("Location")));
@@ -213,11 +206,24 @@ private Q_SLOTS:
         QCOMPARE(exchangeOn(limited, guessed, verifier).status, 429);
     }
 
-    // Failed sign-ins are limited per account and per address (three times the account's
-    // limit); a limited attempt is refused before its password is checked.
+    // Failed sign-ins are limited per account; per address only when that limit is set (on
+    // loopback every client has the same address). A limited attempt is refused before its
+    // password is checked.
+    void failedSignInsAreLimited_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("afterManyFailures");
+        QTest::newRow("per account only (default)") << QStringList{} << 302;
+        QTest::newRow("per address when set")
+            << QStringList{QStringLiteral("--sign-in-address-attempts"), QStringLiteral("6")}
+            << 429;
+    }
     void failedSignInsAreLimited() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, afterManyFailures);
         DevServerFixture limited;
-        QVERIFY2(limited.start({true, {QStringLiteral("--sign-in-attempts"), QStringLiteral("2")}}),
+        QVERIFY2(limited.start(
+                     {true, QStringList{QStringLiteral("--sign-in-attempts"), QStringLiteral("2")} +
+                                arguments}),
                  qPrintable(limited.errorText()));
         const QString right = QStringLiteral("velmio-demo");
         const QString wrong = QStringLiteral("wrong");
@@ -226,19 +232,89 @@ private Q_SLOTS:
             const QString& password;
             int status;
         } steps[] = {
-            {"alice@velmio.test", wrong, 401},
-            {"alice@velmio.test", wrong, 401},
+            {"alice@velmio.test", wrong, 401},   {"alice@velmio.test", wrong, 401},
             {"alice@velmio.test", right, 429},  // the account's limit
             {"bob@velmio.test", right, 302},    // other accounts go on
             {"nobody@velmio.test", wrong, 401}, // unknown accounts answer like known ones
-            {"nobody2@velmio.test", wrong, 401},
-            {"nobody3@velmio.test", wrong, 401},
+            {"nobody2@velmio.test", wrong, 401}, {"nobody3@velmio.test", wrong, 401},
             {"nobody4@velmio.test", wrong, 401},
-            {"carol@velmio.test", right, 429}, // the address's limit (6 failures)
         };
         for (const auto& step : steps)
             QCOMPARE(loginOn(limited, QString::fromLatin1(step.email), step.password).first,
                      step.status);
+        // Six failures from this address so far.
+        QCOMPARE(loginOn(limited, QStringLiteral("carol@velmio.test"), right).first,
+                 afterManyFailures);
+    }
+
+    // Everyone on a local server shares 127.0.0.1: wrong passwords on other accounts, however
+    // many, do not lock anybody else out.
+    void wrongPasswordsOfOthersLockNobodyOut() {
+        DevServerFixture fresh;
+        QVERIFY2(fresh.start(), qPrintable(fresh.errorText()));
+        for (int i = 0; i < 31; ++i) {
+            QCOMPARE(loginOn(fresh, QStringLiteral("guess%1@velmio.test").arg(i % 4),
+                             QStringLiteral("wrong"))
+                         .first,
+                     401);
+        }
+        QCOMPARE(
+            loginOn(fresh, QStringLiteral("dave@velmio.test"), QStringLiteral("velmio-demo")).first,
+            302);
+    }
+
+    // The login form may not be framed by another site, and a post counts only with the
+    // token of a form this server showed for the same authorisation request.
+    void loginPageRefusesFramesAndForeignPosts_data() {
+        QTest::addColumn<QString>("token"); // "*" stands for the form's own
+        QTest::addColumn<QString>("changedParameter");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the form's own token") << "*" << QString() << 302;
+        QTest::newRow("no token") << QString() << QString() << 403;
+        QTest::newRow("a made-up token") << "1700000000.bm90LWEtc2lnbmF0dXJl" << QString() << 403;
+        QTest::newRow("the token of another request") << "*"
+                                                      << "state" << 403;
+        QTest::newRow("the token with another challenge") << "*"
+                                                          << "code_challenge" << 403;
+    }
+    void loginPageRefusesFramesAndForeignPosts() {
+        QFETCH(QString, token);
+        QFETCH(QString, changedParameter);
+        QFETCH(int, status);
+        const auto page = server.request("GET", QStringLiteral("/oauth/authorize?") +
+                                                    authorizeQuery().toString(QUrl::FullyEncoded));
+        QCOMPARE(page.status, 200);
+        QCOMPARE(page.header("X-Frame-Options"), QByteArray("DENY"));
+        QVERIFY(page.header("Content-Security-Policy").contains("frame-ancestors 'none'"));
+        static const QRegularExpression field(
+            QStringLiteral("name=\"form_token\" value=\"([^\"]+)\""));
+        const QString own = field.match(QString::fromUtf8(page.body)).captured(1);
+        QVERIFY(!own.isEmpty());
+
+        QUrlQuery form = authorizeQuery();
+        if (!changedParameter.isEmpty()) {
+            form.removeQueryItem(changedParameter);
+            form.addQueryItem(changedParameter,
+                              changedParameter == QLatin1String("state")
+                                  ? QStringLiteral("other")
+                                  : challengeOf(verifier + QStringLiteral("-other")));
+        }
+        if (!token.isEmpty()) {
+            form.addQueryItem(QStringLiteral("form_token"),
+                              token == QLatin1String("*") ? own : token);
+        }
+        form.addQueryItem(QStringLiteral("email"), QStringLiteral("erin%40velmio.test"));
+        form.addQueryItem(QStringLiteral("password"), QStringLiteral("velmio-demo"));
+        const auto reply = server.requestRaw("POST", QStringLiteral("/oauth/authorize"), {},
+                                             form.toString(QUrl::FullyEncoded).toUtf8(),
+                                             "application/x-www-form-urlencoded");
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.header("Location").contains("code="), status == 302);
+        if (status != 302) {
+            // The form again, framed by nobody either, with a fresh token to try once more.
+            QCOMPARE(reply.header("X-Frame-Options"), QByteArray("DENY"));
+            QVERIFY(field.match(QString::fromUtf8(reply.body)).hasMatch());
+        }
     }
 
     // The demo keeps its database file between runs: seeding it again must not stop the

@@ -111,6 +111,67 @@ private Q_SLOTS:
         QVERIFY(!client.hasPending(QStringLiteral("pusher:connection_established")));
     }
 
+    // One client address can neither hold every socket nor pile up subscriptions: past the
+    // bounds a socket is turned away with 4100 and a subscription refused with 4009, and what
+    // a socket gives up (a channel, itself) is free again.
+    void socketsAndSubscriptionsAreBoundedPerAddress() {
+        PusherServerOptions options;
+        options.maxConnectionsPerAddress = 3;
+        options.maxSubscriptionsPerSocket = 4;
+        options.maxSubscriptionsPerAddress = 6;
+        startServer(options);
+        const QString established = QStringLiteral("pusher:connection_established");
+        const QString error = QStringLiteral("pusher:error");
+        // A socket that was greeted, or null when it was turned away.
+        const auto admitted = [&]() -> std::unique_ptr<PusherTestClient> {
+            auto client = std::make_unique<PusherTestClient>(urlFor(appKey));
+            velmio::test::waitUntil(
+                [&] { return client->hasPending(established) || client->hasPending(error); });
+            return client->hasPending(established) && client->waitGreeting() ? std::move(client)
+                                                                             : nullptr;
+        };
+        std::vector<std::unique_ptr<PusherTestClient>> held;
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(admitted());
+            QVERIFY(held.back());
+        }
+        PusherTestClient turnedAway(urlFor(appKey));
+        const auto refusal = turnedAway.take(error);
+        QVERIFY(refusal);
+        QCOMPARE(refusal->data.value(QStringLiteral("code")).toInt(), 4100);
+        QVERIFY(turnedAway.waitClosed());
+        QCOMPARE(turnedAway.closeCode(), 4100);
+        QVERIFY(!turnedAway.hasPending(established));
+
+        // Public channels need no signature: the cheapest ones to pile up.
+        const auto subscribes = [&](PusherTestClient& client, const QString& channel) {
+            client.subscribe(channel);
+            client.sync();
+            return client.hasPending(QStringLiteral("pusher_internal:subscription_succeeded"),
+                                     channel);
+        };
+        const auto refusedWith4009 = [&](PusherTestClient& client) {
+            const auto frame = client.take(error);
+            return frame && frame->data.value(QStringLiteral("code")).toInt() == 4009;
+        };
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(subscribes(*held[0], QStringLiteral("public-%1").arg(i)));
+        QVERIFY(!subscribes(*held[0], QStringLiteral("public-4"))); // the socket's bound
+        QVERIFY(refusedWith4009(*held[0]));
+        QVERIFY(subscribes(*held[1], QStringLiteral("public-a")));
+        QVERIFY(subscribes(*held[1], QStringLiteral("public-b")));
+        QVERIFY(!subscribes(*held[1], QStringLiteral("public-c"))); // the address's bound
+        QVERIFY(refusedWith4009(*held[1]));
+
+        held[0]->unsubscribe(QStringLiteral("public-0"));
+        QVERIFY(held[0]->sync());
+        QVERIFY(subscribes(*held[1], QStringLiteral("public-c")));
+        held[0].reset(); // its three subscriptions and its socket are free again
+        std::unique_ptr<PusherTestClient> again;
+        QVERIFY(velmio::test::waitUntil([&] { return (again = admitted()) != nullptr; }));
+        QVERIFY(subscribes(*again, QStringLiteral("public-d")));
+    }
+
     void silentSocketIsClosedActiveOneStays() {
         PusherServerOptions options;
         options.idleTimeout = 1s;

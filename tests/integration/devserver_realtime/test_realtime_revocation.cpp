@@ -1,5 +1,6 @@
-// The local server's realtime rights: signatures come from a secret nobody else knows, and
-// taking a right away (removal from a room, sign-out) ends the subscriptions it opened.
+// The local server's realtime rights: signatures come from a secret nobody else knows,
+// taking a right away (removal from a room, sign-out) ends the subscriptions it opened, and
+// who is online is told only to the people of the same tenants.
 #include "devserver_fixture.h"
 #include "pusher_test_client.h"
 #include "realtime/channel_signer.h"
@@ -62,6 +63,31 @@ class TestRealtimeRevocation : public QObject {
         client->subscribe(channel, authOf(server, token, client->socketId(), channel));
         if (!client->take(QStringLiteral("pusher_internal:subscription_succeeded"), channel))
             return nullptr;
+        return client;
+    }
+
+    // A socket of `token`'s user on "presence-online"; `members` gets the member list.
+    std::unique_ptr<PusherTestClient> joinOnline(const QString& token, QJsonObject& members) {
+        const QString channel = QStringLiteral("presence-online");
+        auto client = std::make_unique<PusherTestClient>(socketUrl());
+        if (!client->waitGreeting())
+            return nullptr;
+        QUrlQuery form;
+        form.addQueryItem(QStringLiteral("socket_id"), client->socketId());
+        form.addQueryItem(QStringLiteral("channel_name"), channel);
+        const QJsonObject signature =
+            server
+                .requestRaw("POST", QStringLiteral("/api/mobile/broadcasting/auth"), token,
+                            form.toString(QUrl::FullyEncoded).toUtf8(),
+                            "application/x-www-form-urlencoded")
+                .json();
+        client->subscribe(channel, signature.value(QStringLiteral("auth")).toString(),
+                          signature.value(QStringLiteral("channel_data")).toString());
+        const auto joined =
+            client->take(QStringLiteral("pusher_internal:subscription_succeeded"), channel);
+        if (!joined)
+            return nullptr;
+        members = joined->data.value(QStringLiteral("presence")).toObject();
         return client;
     }
 
@@ -159,6 +185,50 @@ private Q_SLOTS:
         QVERIFY(!bobSocket->hasPending(QStringLiteral("message.sent"), channel));
         QVERIFY(!bobSocket->hasPending(QStringLiteral("pusher_internal:subscription_succeeded"),
                                        channel));
+    }
+
+    // frank is in "hoshizora" only, bob in "velmio" only, alice in both: frank and bob never
+    // learn of each other on the one presence channel, alice sees both.
+    void presenceShowsOnlyThePeopleOfOnesTenants() {
+        const QString frank = server.signIn(QStringLiteral("frank@velmio.test"));
+        QVERIFY(!frank.isEmpty());
+        const QString frankId = QString::number(userId(server, frank));
+        const QString bobKey = QString::number(bobId);
+        const QString online = QStringLiteral("presence-online");
+        const auto ids = [](const QJsonObject& members) {
+            QStringList list;
+            for (const auto& id : members.value(QStringLiteral("ids")).toArray())
+                list.append(id.toString());
+            return list;
+        };
+
+        QJsonObject members;
+        const auto frankSocket = joinOnline(frank, members);
+        QVERIFY(frankSocket);
+        auto bobSocket = joinOnline(bob, members);
+        QVERIFY(bobSocket);
+        QVERIFY(!ids(members).contains(frankId));
+        QCOMPARE(members.value(QStringLiteral("count")).toInt(), ids(members).size());
+        const auto aliceSocket = joinOnline(alice, members);
+        QVERIFY(aliceSocket);
+        QVERIFY(ids(members).contains(frankId) && ids(members).contains(bobKey));
+
+        bobSocket->sendEvent(QStringLiteral("client-status"), online,
+                             {{QStringLiteral("user_id"), bobId},
+                              {QStringLiteral("device_id"), QStringLiteral("d")},
+                              {QStringLiteral("away"), true}});
+        QVERIFY(aliceSocket->take(QStringLiteral("client-status"), online));
+        bobSocket.reset();
+        const auto left = aliceSocket->take(QStringLiteral("pusher_internal:member_removed"));
+        QVERIFY(left);
+        QCOMPARE(left->data.value(QStringLiteral("user_id")).toString(), bobKey);
+
+        // frank heard of alice coming, and of nothing of bob's.
+        QVERIFY(frankSocket->sync());
+        QVERIFY(frankSocket->take(QStringLiteral("pusher_internal:member_added"), online));
+        QVERIFY(!frankSocket->hasPending(QStringLiteral("pusher_internal:member_added")));
+        QVERIFY(!frankSocket->hasPending(QStringLiteral("pusher_internal:member_removed")));
+        QVERIFY(!frankSocket->hasPending(QStringLiteral("client-status")));
     }
 
     void signOutClosesTheSocketsItsTokenOpened() {
