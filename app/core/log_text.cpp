@@ -20,6 +20,12 @@ QString escaped(char16_t c, Escapes style) {
     }
 }
 
+// A JSON document's C0 controls are its own layout (line breaks and indentation): Qt's writer
+// already escapes every C0 inside strings, so only the rest needs escaping there.
+bool needsEscape(char16_t c, Escapes style) {
+    return isControl(c) && (style != Escapes::Json || c >= 0x20);
+}
+
 } // namespace
 
 bool isControl(char16_t c) {
@@ -31,7 +37,7 @@ bool isControl(char16_t c) {
 
 QString escapeControls(const QString& text, Escapes style) {
     qsizetype first = 0;
-    while (first < text.size() && !isControl(text.at(first).unicode()))
+    while (first < text.size() && !needsEscape(text.at(first).unicode(), style))
         ++first;
     if (first == text.size())
         return text;
@@ -39,7 +45,7 @@ QString escapeControls(const QString& text, Escapes style) {
     out.reserve(text.size() + 16);
     for (qsizetype i = first; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
-        if (isControl(c))
+        if (needsEscape(c, style))
             out += escaped(c, style);
         else
             out += QChar(c);

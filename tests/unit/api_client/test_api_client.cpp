@@ -454,7 +454,8 @@ private Q_SLOTS:
                                 << QStringLiteral("a%1b").arg(QString::fromUtf8(logged))
                                 << QStringLiteral("a%1b").arg(QString::fromUtf8(json));
         };
-        row("ESC", 0x1b, "\\x1b", "\\u001b");
+        // C0 stays in JSON: Qt's writer escapes it inside strings, outside it is the layout.
+        row("ESC", 0x1b, "\\x1b", "\x1b");
         row("DEL", 0x7f, "\\x7f", "\\u007f");
         row("C1 NEL", 0x85, "\\x85", "\\u0085");
         row("C1 CSI", 0x9b, "\\x9b", "\\u009b");
