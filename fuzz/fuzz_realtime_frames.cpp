@@ -37,7 +37,7 @@ void apply(const QString& line, RealtimePresence& presence, QList<ChatMessage>& 
     } else if (frame->event == QStringLiteral("pusher_internal:member_removed")) {
         (void)presence.memberRemoved(frame->channel, frame->data);
     } else if (frame->event == QStringLiteral("client-status")) {
-        presence.deviceStatus(frame->data, frame->senderUserId);
+        presence.deviceStatus(frame->sender(), frame->data);
     } else {
         (void)applyRoomEvent(messages, classifyLiveEvent(frame->event), frame->data);
     }
