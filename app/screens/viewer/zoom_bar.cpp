@@ -16,8 +16,9 @@ ZoomBar::ZoomBar(QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
     setAccessibleName(QStringLiteral("拡大縮小"));
     const AppTheme& theme = appTheme();
-    setStyleSheet(QStringLiteral("#imageZoomBar { background: %1; border-radius: 6px; }")
-                      .arg(theme.viewerPanel.name()));
+    setStyleSheet(QStringLiteral("#imageZoomBar { background: %1; border-radius: %2px; }")
+                      .arg(theme.viewerPanel.name())
+                      .arg(theme.rowRadius));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 6, 2);
     row->setSpacing(2);
