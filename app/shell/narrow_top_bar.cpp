@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "widgets/icon_button.h"
+#include "widgets/product_logo.h"
 #include "widgets/unread_badge.h"
 
 #include <QAction>
@@ -46,12 +47,8 @@ NarrowTopBar::NarrowTopBar(QWidget* parent)
     connect(m_back, &QToolButton::clicked, this, &NarrowTopBar::backRequested);
     layout->addWidget(m_back);
 
-    auto* logo = new QLabel(QStringLiteral("V"), this);
-    logo->setFixedSize(logoSize, logoSize);
-    logo->setAlignment(Qt::AlignCenter);
-    logo->setFont(theme.font(TextRole::Body, QFont::ExtraBold));
-    logo->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 6px; }")
-                            .arg(theme.accent.name(), theme.topBar.name()));
+    auto* logo = new ProductLogo(logoSize, this);
+    logo->setObjectName(QStringLiteral("topBarLogo"));
     layout->addWidget(logo);
     m_title->setObjectName(QStringLiteral("shellTitle"));
     m_title->setFont(theme.font(TextRole::Title, QFont::DemiBold));

@@ -13,14 +13,12 @@
 #include "services/platform/device_id.h"
 #include "theme/app_theme.h"
 #include "theme/vector_icon.h"
+#include "widgets/product_logo.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace velmio {
@@ -33,16 +31,6 @@ const QString loginLabel = QStringLiteral("ソラノプロジェクトでログ�
 const QString loadingLabel = QStringLiteral("ログイン中...");
 
 constexpr int logoHeight = 56;
-
-// The product logo, drawn from its vector picture at the screen's pixel ratio.
-QPixmap productLogo(int height) {
-    QSvgRenderer renderer(QStringLiteral(":/assets/images/velmio.svg"));
-    const QSize size = renderer.defaultSize().scaled(height * 4, height, Qt::KeepAspectRatio);
-    QPixmap pixmap = transparentPixmap(size, qGuiApp->devicePixelRatio());
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
-    return pixmap;
-}
 
 // The application's button styles draw no focus of their own; the keyboard user must
 // still see which button Enter or Space would press.
@@ -73,11 +61,9 @@ LoginScreen::LoginScreen(ProviderContainer& container, QWidget* parent)
     layout->setContentsMargins(32, 32, 32, 32);
     layout->setSpacing(14);
 
-    auto* logo = new QLabel(card);
+    auto* logo = new ProductLogo(logoHeight, card);
     logo->setObjectName(QStringLiteral("logo"));
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(productLogo(logoHeight));
-    logo->setAccessibleName(QStringLiteral("ヴェルミオ"));
     auto* tagline = new QLabel(QStringLiteral("チームの会話を、ひとつの場所に。"), card);
     tagline->setAlignment(Qt::AlignCenter);
     tagline->setProperty("role", QStringLiteral("muted"));

@@ -15,6 +15,7 @@
 #include "widgets/busy_bar.h"
 #include "widgets/busy_guard.h"
 #include "widgets/focus_when_shown.h"
+#include "widgets/product_logo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -48,10 +49,9 @@ TenantSelectScreen::TenantSelectScreen(ProviderContainer& container, AppRouter* 
     card->setMinimumWidth(420);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(28, 28, 28, 28);
-    auto* logo = new QLabel(QStringLiteral("ヴェルミオ"), card);
+    auto* logo = new ProductLogo(40, card);
+    logo->setObjectName(QStringLiteral("logo"));
     logo->setAlignment(Qt::AlignCenter);
-    logo->setFont(theme.font(TextRole::Headline, QFont::ExtraBold));
-    logo->setProperty("role", QStringLiteral("brand"));
     auto* title = new QLabel(QStringLiteral("テナント選択"), card);
     title->setObjectName(QStringLiteral("tenantSelectTitle"));
     title->setAlignment(Qt::AlignCenter);

@@ -10,6 +10,7 @@
 #include "shell/sidebar/sidebar_user_tile.h"
 #include "widgets/focus_when_shown.h"
 #include "widgets/icon_button.h"
+#include "widgets/product_logo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,12 +91,9 @@ QWidget* SidebarView::buildHeader() {
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 14, 0, 6);
     layout->setSpacing(4);
-    auto* logo = new QLabel(QStringLiteral("ヴェルミオ"), header);
+    auto* logo = new ProductLogo(24, header);
     logo->setObjectName(QStringLiteral("sidebarLogo"));
-    logo->setFont(theme.font(TextRole::Title, QFont::ExtraBold));
-    logo->setProperty("tone", QStringLiteral("strong"));
     logo->setContentsMargins(14, 0, 14, 0);
-    logo->setFixedHeight(24);
     layout->addWidget(logo);
     layout->addWidget(m_tenantTile);
     auto* search = new QPushButton(QStringLiteral("メッセージを検索..."), header);
