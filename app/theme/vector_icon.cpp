@@ -54,6 +54,54 @@ QPainterPath doorAndArrow(qreal frameX, qreal openX, qreal arrowFrom, qreal arro
     return path;
 }
 
+// The icons of things a user keeps or opens: files, pictures, dates and their saving.
+QPainterPath objectPath(VectorIcon icon) {
+    QPainterPath path;
+    switch (icon) {
+    case VectorIcon::Download:
+        path.moveTo(12, 4);
+        path.lineTo(12, 15);
+        path.addPath(arrowHead(QPointF(12, 15), 90, 5));
+        path.moveTo(5, 14);
+        path.lineTo(5, 19);
+        path.lineTo(19, 19);
+        path.lineTo(19, 14);
+        break;
+    case VectorIcon::Calendar:
+        path.addRoundedRect(QRectF(4.5, 6, 15, 13.5), 1.5, 1.5);
+        path.moveTo(4.5, 10.5);
+        path.lineTo(19.5, 10.5);
+        for (const qreal x : {8.5, 15.5}) {
+            path.moveTo(x, 4);
+            path.lineTo(x, 7.5);
+        }
+        break;
+    case VectorIcon::File:
+        path.moveTo(14, 4);
+        path.lineTo(6, 4);
+        path.lineTo(6, 20);
+        path.lineTo(18, 20);
+        path.lineTo(18, 8);
+        path.closeSubpath();
+        path.moveTo(14, 4);
+        path.lineTo(14, 8);
+        path.lineTo(18, 8);
+        break;
+    case VectorIcon::Image:
+        path.addRoundedRect(QRectF(4, 5, 16, 14), 1.5, 1.5);
+        path.addEllipse(QPointF(9, 9.5), 1.5, 1.5);
+        path.moveTo(4.5, 17.5);
+        path.lineTo(10, 12.5);
+        path.lineTo(13.5, 15.5);
+        path.lineTo(16, 13.5);
+        path.lineTo(19.5, 16.5);
+        break;
+    default:
+        break;
+    }
+    return path;
+}
+
 QPainterPath starPath() {
     QPainterPath path;
     for (int i = 0; i < 10; ++i) {
@@ -151,6 +199,23 @@ void strokeIcon(QPainter& p, VectorIcon icon) {
         path.moveTo(5, 12.5);
         path.lineTo(10, 17.5);
         path.lineTo(19, 7);
+        break;
+    case VectorIcon::Back:
+        path.moveTo(19, 12);
+        path.lineTo(5, 12);
+        path.addPath(arrowHead(QPointF(5, 12), 180, 6));
+        break;
+    case VectorIcon::Close:
+        path.moveTo(6.5, 6.5);
+        path.lineTo(17.5, 17.5);
+        path.moveTo(17.5, 6.5);
+        path.lineTo(6.5, 17.5);
+        break;
+    case VectorIcon::Download:
+    case VectorIcon::Calendar:
+    case VectorIcon::File:
+    case VectorIcon::Image:
+        path = objectPath(icon);
         break;
     case VectorIcon::DragHandle:
     case VectorIcon::Star:

@@ -29,6 +29,12 @@ enum class VectorIcon {
     Dot,
     Check,
     ProgressRing, // an open ring: something is under way
+    Back,         // an arrow to the left: back where the user came from
+    Close,
+    Download, // an arrow down into a tray: save a copy
+    Calendar,
+    File,
+    Image,
 };
 
 // Draws `icon` into `bounds` (a square works best) in `color`.

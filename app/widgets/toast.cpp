@@ -1,6 +1,7 @@
 #include "widgets/toast.h"
 
 #include "theme/app_theme.h"
+#include "widgets/icon_button.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -49,10 +50,10 @@ void Toast::addActionButtons(const Action& action) {
         close();
     });
     layout()->addWidget(button);
-    auto* dismiss = new QPushButton(QStringLiteral("✕"), this);
+    auto* dismiss =
+        new IconButton(VectorIcon::Close, appTheme().onSnackBar, QStringLiteral("閉じる"), this);
     dismiss->setObjectName(QStringLiteral("toastDismiss"));
-    dismiss->setAccessibleName(QStringLiteral("閉じる"));
-    dismiss->setToolTip(QStringLiteral("閉じる"));
+    dismiss->setFocusPolicy(Qt::StrongFocus);
     connect(dismiss, &QPushButton::clicked, this, &QWidget::close);
     layout()->addWidget(dismiss);
 }

@@ -10,9 +10,10 @@
 #include "screens/pins/tool_page.h"
 #include "screens/viewer/attachment_viewer.h"
 #include "services/api/mobile_api_service.h"
+#include "theme/app_theme.h"
+#include "theme/vector_icon.h"
 
 #include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace velmio {
@@ -21,12 +22,10 @@ namespace {
 
 QWidget* fileIcon(bool isImage) {
     auto* icon = new QLabel;
-    const QStyle::StandardPixmap kind = isImage ? QStyle::SP_DirIcon : QStyle::SP_FileIcon;
-    // No image glyph among the standard ones: a picture shows the desktop's image icon.
-    const QIcon themed = isImage ? QIcon::fromTheme(QStringLiteral("image-x-generic"))
-                                 : QIcon::fromTheme(QStringLiteral("text-x-generic"));
-    const QIcon chosen = themed.isNull() ? icon->style()->standardIcon(kind) : themed;
-    icon->setPixmap(chosen.pixmap(32, 32));
+    constexpr int size = 32;
+    icon->setPixmap(
+        vectorIcon(isImage ? VectorIcon::Image : VectorIcon::File, appTheme().hint, size)
+            .pixmap(size, size));
     icon->setAccessibleName(isImage ? QStringLiteral("画像") : QStringLiteral("ファイル"));
     return icon;
 }

@@ -2,13 +2,13 @@
 
 #include "screens/pins/tool_card.h"
 #include "theme/app_theme.h"
+#include "widgets/icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,12 +25,9 @@ ToolPage::ToolPage(Options options, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setContentsMargins(8, 8, 16, 8);
     if (options.hasBack) {
-        auto* back = new QToolButton(this);
+        auto* back =
+            new IconButton(VectorIcon::Back, theme.onSurface, QStringLiteral("戻る"), this);
         back->setObjectName(QStringLiteral("toolBack"));
-        back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-        back->setAutoRaise(true);
-        back->setAccessibleName(QStringLiteral("戻る"));
-        back->setToolTip(QStringLiteral("戻る"));
         connect(back, &QToolButton::clicked, this, &ToolPage::backRequested);
         header->addWidget(back);
     }

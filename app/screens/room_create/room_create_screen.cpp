@@ -12,6 +12,7 @@
 #include "services/api/mobile_api_service.h"
 #include "theme/app_theme.h"
 #include "theme/vector_icon.h"
+#include "widgets/icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,11 +77,9 @@ QWidget* RoomCreateScreen::buildHeader() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 8, 12, 8);
-    auto* close = new QToolButton(header);
+    auto* close =
+        new IconButton(VectorIcon::Close, appTheme().onSurface, QStringLiteral("閉じる"), header);
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("閉じる"));
-    close->setAccessibleName(QStringLiteral("閉じる"));
     close->setShortcut(QKeySequence::Cancel);
     // Back where the user came from (a room, the search, ...); the rooms list when opened first.
     connect(close, &QToolButton::clicked, this, [this] {

@@ -9,6 +9,7 @@
 #include "screens/tasks/due_picker_dialog.h"
 #include "services/api/mobile_api_service.h"
 #include "theme/app_theme.h"
+#include "widgets/icon_button.h"
 #include "widgets/toast.h"
 
 #include <QDialogButtonBox>
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,14 +78,13 @@ TaskCreateDialog::TaskCreateDialog(ProviderContainer& container, TaskQuery opene
     auto* dueRow = new QHBoxLayout;
     m_dueButton = new QPushButton(this);
     m_dueButton->setObjectName(QStringLiteral("taskDueButton"));
-    m_dueButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    m_dueButton->setIcon(
+        vectorIcon(VectorIcon::Calendar, appTheme().onSurface, appTheme().iconSize));
     m_dueButton->setFlat(true);
     dueRow->addWidget(m_dueButton, 1, Qt::AlignLeft);
-    m_clearDue = new QToolButton(this);
+    m_clearDue =
+        new IconButton(VectorIcon::Close, appTheme().hint, QStringLiteral("期限を消す"), this);
     m_clearDue->setObjectName(QStringLiteral("taskClearDue"));
-    m_clearDue->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    m_clearDue->setAccessibleName(QStringLiteral("期限を消す"));
-    m_clearDue->setToolTip(QStringLiteral("期限を消す"));
     dueRow->addWidget(m_clearDue);
     layout->addLayout(dueRow);
 

@@ -13,6 +13,7 @@
 #include "services/media/save_to_folder.h"
 #include "theme/app_theme.h"
 #include "widgets/elided_label.h"
+#include "widgets/icon_button.h"
 #include "widgets/toast.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -93,22 +93,17 @@ void AttachmentViewer::buildHeader(QWidget* header) {
     const AppTheme& theme = appTheme();
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 4, 8, 4);
-    auto* back = new QToolButton(header);
+    auto* back = new IconButton(VectorIcon::Back, theme.onViewer, QStringLiteral("戻る"), header);
     back->setObjectName(QStringLiteral("viewerBack"));
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    back->setAccessibleName(QStringLiteral("戻る"));
-    back->setToolTip(QStringLiteral("戻る"));
     connect(back, &QToolButton::clicked, this, &AttachmentViewer::closeViewer);
     row->addWidget(back);
     auto* title = new ElidedLabel(m_fileName, header);
     title->setObjectName(QStringLiteral("viewerTitle"));
     title->setFont(theme.font(TextRole::Body, QFont::DemiBold));
     row->addWidget(title, 1);
-    m_save = new QToolButton(header);
+    m_save = new IconButton(VectorIcon::Download, theme.onViewer, QStringLiteral("ダウンロード"),
+                            header);
     m_save->setObjectName(QStringLiteral("viewerDownload"));
-    m_save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    m_save->setAccessibleName(QStringLiteral("ダウンロード"));
-    m_save->setToolTip(QStringLiteral("ダウンロード"));
     m_save->setEnabled(false);
     connect(m_save, &QToolButton::clicked, this, [this] { saveToDownloads(); });
     row->addWidget(m_save);
@@ -196,7 +191,7 @@ QWidget* AttachmentViewer::makeUnpreviewable() {
     auto* column = new QVBoxLayout(panel);
     column->addStretch(1);
     auto* icon = new QLabel(panel);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(72, 72));
+    icon->setPixmap(vectorIcon(VectorIcon::File, theme.onViewer, 72).pixmap(72, 72));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* text =

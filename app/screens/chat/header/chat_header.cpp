@@ -12,12 +12,12 @@
 #include "services/live/live_sync_service.h"
 #include "theme/app_theme.h"
 #include "widgets/elided_label.h"
+#include "widgets/icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,12 +49,8 @@ void ChatHeader::buildLayout() {
     row->setContentsMargins(SwipeBackStrip::stripWidth, 6, 8, 6);
     row->setSpacing(6);
 
-    m_back = new QToolButton(this);
+    m_back = new IconButton(VectorIcon::Back, appTheme().onSurface, QStringLiteral("戻る"), this);
     m_back->setObjectName(QStringLiteral("chatHeaderBack"));
-    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    m_back->setAutoRaise(true);
-    m_back->setAccessibleName(QStringLiteral("戻る"));
-    m_back->setToolTip(QStringLiteral("戻る"));
     connect(m_back, &QToolButton::clicked, this, &ChatHeader::goBack);
     row->addWidget(m_back);
     m_gap = new QWidget(this);
