@@ -9,6 +9,7 @@
 
 #include "channel/channel_messenger.h"
 #include "core/fire_and_forget.h"
+#include "core/qt_translations.h"
 #include "services/auth/token_storage.h"
 #include "services/auth/url_handover_client.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(config.version);
     QApplication::setDesktopFileName(config.applicationId);
     QApplication::setQuitOnLastWindowClosed(false);
+    velmio::installQtTranslations(application);
     // Plain http/ws to a remote host would carry the token in the clear: refuse at once.
     if (const auto refusal = velmio::startupRefusal(config)) {
         velmio::LogTag("[main]")(QStringLiteral("refusing to start: ") + config.validationError());

@@ -13,6 +13,7 @@
 #include "screens/shortcuts/last_own_message.h"
 #include "services/api/upload_progress.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/last_file_folder.h"
 #include "widgets/toast.h"
 
 #include <QFileDialog>
@@ -178,7 +179,9 @@ void ChatComposerPane::pickFiles() {
     dialog->setObjectName(QStringLiteral("attachFileDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setDirectory(LastFileFolder::load());
     connect(dialog, &QFileDialog::filesSelected, this, [this](const QStringList& files) {
+        LastFileFolder::remember(files);
         for (const QString& file : files)
             m_composer->controller().addAttachment(file);
     });
