@@ -64,4 +64,8 @@ bool AdaptiveHomeShell::isWideAround(const QWidget* widget) {
     return widget && widget->window()->width() >= desktopBreakpoint;
 }
 
+SheetPlacement AdaptiveHomeShell::sheetPlacementAround(const QWidget* widget) {
+    return isWideAround(widget) ? SheetPlacement::Centred : SheetPlacement::Bottom;
+}
+
 } // namespace velmio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routing/shell_frame.h"
+#include "widgets/bottom_sheet.h"
 
 #include <QPointer>
 
@@ -24,6 +25,8 @@ public:
     // Whether a page shows the wide layout: the choice of the shell around it, or, outside
     // any shell, its window's width.
     static bool isWideAround(const QWidget* widget);
+    // A sheet opened from `widget`: centred in the wide layout, from the bottom in the narrow.
+    static SheetPlacement sheetPlacementAround(const QWidget* widget);
 
     void setPage(QWidget* page) override;
     bool isDesktop() const { return m_desktop; }

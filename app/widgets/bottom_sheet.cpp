@@ -15,6 +15,7 @@ namespace velmio {
 namespace {
 constexpr qreal largestShare = 0.9;
 constexpr QSize handleSize(40, 4);
+constexpr int centredMargin = 24; // the window's edge left free around a centred sheet
 } // namespace
 
 BottomSheet::BottomSheet(QWidget* parent, int radius)
@@ -33,6 +34,10 @@ void BottomSheet::setHeightShare(qreal share) {
     m_share = share;
 }
 
+void BottomSheet::setPlacement(SheetPlacement placement) {
+    m_placement = placement;
+}
+
 void BottomSheet::addDragHandle(QBoxLayout* layout, QWidget* owner) {
     auto* handle = new QFrame(owner ? owner : this);
     handle->setObjectName(QStringLiteral("dragHandle"));
@@ -41,26 +46,39 @@ void BottomSheet::addDragHandle(QBoxLayout* layout, QWidget* owner) {
                               .arg(appTheme().sheetHandle.name())
                               .arg(handleSize.height() / 2));
     layout->addWidget(handle, 0, Qt::AlignHCenter);
+    m_handle = handle;
 }
 
-void BottomSheet::placeAtBottom() {
+int BottomSheet::heightWithin(int available) const {
+    if (m_height)
+        return std::min(*m_height, available);
+    if (m_share)
+        return int(available * *m_share);
+    return std::min(sizeHint().height(), int(available * largestShare));
+}
+
+void BottomSheet::place() {
     const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
     if (!window)
         return;
     const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
-    int height = area.height();
-    if (m_height)
-        height = *m_height;
-    else if (m_share)
-        height = int(area.height() * *m_share);
-    else
-        height = std::min(sizeHint().height(), int(area.height() * largestShare));
-    setFixedSize(area.width(), height);
-    move(area.left(), area.bottom() + 1 - height);
+    if (m_placement == SheetPlacement::Bottom) {
+        const int height = heightWithin(area.height());
+        setFixedSize(area.width(), height);
+        move(area.left(), area.bottom() + 1 - height);
+        return;
+    }
+    const QSize size(std::min(centredMaxWidth, area.width() - 2 * centredMargin),
+                     heightWithin(area.height() - 2 * centredMargin));
+    setFixedSize(size);
+    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void BottomSheet::showEvent(QShowEvent* event) {
-    placeAtBottom();
+    // The handle marks a sheet that rises from the bottom; a centred dialog has none.
+    if (m_handle)
+        m_handle->setVisible(m_placement == SheetPlacement::Bottom);
+    place();
     QDialog::showEvent(event);
 }
 
@@ -77,6 +95,14 @@ void BottomSheet::paintEvent(QPaintEvent*) {
     const AppTheme& theme = appTheme();
     const qreal radius = m_radius;
     const QRectF area = rect();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme.divider, 1));
+    painter.setBrush(theme.surface);
+    if (m_placement == SheetPlacement::Centred) {
+        painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        return;
+    }
     // Rounded at the top only: the bottom edge sits on the window's own.
     QPainterPath path;
     path.moveTo(area.left(), area.bottom() + 1);
@@ -86,10 +112,6 @@ void BottomSheet::paintEvent(QPaintEvent*) {
     path.arcTo(QRectF(area.right() + 1 - 2 * radius, area.top(), 2 * radius, 2 * radius), 90, -90);
     path.lineTo(area.right() + 1, area.bottom() + 1);
     path.closeSubpath();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme.divider, 1));
-    painter.setBrush(theme.surface);
     painter.drawPath(path);
 }
 

@@ -8,16 +8,24 @@ class QBoxLayout;
 
 namespace velmio {
 
-// A modal sheet across the bottom of the window with rounded top corners. Its height is fixed,
-// a share of the window's, or (by default) what its content needs up to 90% of the window;
-// Escape closes it like any dialog.
+// Where a sheet opens: across the bottom of a narrow window, or centred over a wide one as a
+// dialog of bounded width.
+enum class SheetPlacement { Bottom, Centred };
+
+// A modal sheet: across the bottom of the window with rounded top corners, or centred and
+// rounded all round. Its height is fixed, a share of the window's, or (by default) what its
+// content needs up to 90% of the window; Escape closes it like any dialog.
 class BottomSheet : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int centredMaxWidth = 560;
+
     explicit BottomSheet(QWidget* parent, int radius = -1);
 
     void setSheetHeight(int height);
     void setHeightShare(qreal share);
+    void setPlacement(SheetPlacement placement);
+    SheetPlacement placement() const { return m_placement; }
 
 protected:
     // The small bar at the top that marks the sheet as one; added to `layout`, whose widget
@@ -29,9 +37,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void placeAtBottom();
+    void place();
+    int heightWithin(int available) const;
 
     int m_radius;
+    SheetPlacement m_placement = SheetPlacement::Bottom;
+    QWidget* m_handle = nullptr;
     std::optional<int> m_height;
     std::optional<qreal> m_share;
 };

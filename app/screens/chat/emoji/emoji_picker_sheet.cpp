@@ -1,6 +1,7 @@
 #include "screens/chat/emoji/emoji_picker_sheet.h"
 
 #include "screens/chat/emoji/emoji_picker.h"
+#include "shell/adaptive_home_shell.h"
 #include "theme/app_theme.h"
 #include "widgets/focus_when_shown.h"
 
@@ -13,6 +14,7 @@ EmojiPickerSheet::EmojiPickerSheet(QWidget* parent)
     : BottomSheet(parent) {
     setObjectName(QStringLiteral("emojiPickerSheet"));
     setAccessibleName(QStringLiteral("絵文字を選ぶ"));
+    setPlacement(AdaptiveHomeShell::sheetPlacementAround(parent));
     setSheetHeight(sheetHeight);
     m_picker = new EmojiPicker(this);
     auto* layout = new QVBoxLayout(this);

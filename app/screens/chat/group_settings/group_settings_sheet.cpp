@@ -12,6 +12,7 @@
 #include "screens/chat/members/member_rules.h"
 #include "screens/chat/timeline/message_rules.h"
 #include "services/api/mobile_api_service.h"
+#include "shell/adaptive_home_shell.h"
 #include "theme/app_theme.h"
 #include "theme/vector_icon.h"
 #include "widgets/confirm_dialog.h"
@@ -83,6 +84,7 @@ GroupSettingsSheet::GroupSettingsSheet(ProviderContainer& container, AppRouter* 
     , m_favorited(m_room.favoritedAt.has_value()) {
     setObjectName(QStringLiteral("groupSettingsSheet"));
     setAccessibleName(QStringLiteral("グループ設定"));
+    setPlacement(AdaptiveHomeShell::sheetPlacementAround(parent));
     setHeightShare(heightShare);
     buildLayout();
     refresh();

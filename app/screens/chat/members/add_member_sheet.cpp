@@ -7,6 +7,7 @@
 #include "providers/session_providers.h"
 #include "providers/tenant_data_providers.h"
 #include "services/api/mobile_api_service.h"
+#include "shell/adaptive_home_shell.h"
 #include "theme/app_theme.h"
 #include "theme/vector_icon.h"
 #include "widgets/busy_bar.h"
@@ -37,6 +38,7 @@ AddMemberSheet::AddMemberSheet(ProviderContainer& container, qint64 roomId, QWid
     , m_roomId(roomId) {
     setObjectName(QStringLiteral("addMemberSheet"));
     setAccessibleName(QStringLiteral("メンバーを追加"));
+    setPlacement(AdaptiveHomeShell::sheetPlacementAround(parent));
     setHeightShare(heightShare);
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(debounce);

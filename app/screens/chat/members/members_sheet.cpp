@@ -15,6 +15,7 @@
 #include "screens/chat/timeline/message_rules.h"
 #include "services/api/mobile_api_service.h"
 #include "services/live/live_sync_service.h"
+#include "shell/adaptive_home_shell.h"
 #include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/elided_label.h"
@@ -52,6 +53,7 @@ MembersSheet::MembersSheet(ProviderContainer& container, qint64 roomId, QList<Ro
     , m_anchor(parent) {
     setObjectName(QStringLiteral("membersSheet"));
     setAccessibleName(QStringLiteral("メンバー"));
+    setPlacement(AdaptiveHomeShell::sheetPlacementAround(parent));
     buildLayout();
 }
 
