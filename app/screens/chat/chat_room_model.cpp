@@ -15,6 +15,7 @@
 #include "services/realtime/realtime_channels.h"
 #include "services/realtime/realtime_service.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 
 #include <algorithm>
@@ -159,6 +160,25 @@ QCoro::Task<bool> ChatRoomModel::findMessage(qint64 messageId) {
             co_return false;
     }
     co_return contains(messageId);
+}
+
+QCoro::Task<> ChatRoomModel::loadOlderWhile(std::function<bool(const QList<ChatMessage>&)> wanted,
+                                            int maxPages) {
+    QPointer<ChatRoomModel> self(this);
+    for (int page = 0; page < maxPages && m_hasMore && wanted(m_messages); ++page) {
+        if (m_loadingOlder) {
+            co_await qCoro(this, &ChatRoomModel::changed);
+            if (!self)
+                co_return;
+            continue;
+        }
+        const qint64 oldest = m_messages.isEmpty() ? 0 : m_messages.first().id;
+        co_await loadOlder();
+        if (!self)
+            co_return;
+        if (m_messages.isEmpty() || (m_messages.first().id == oldest && m_hasMore))
+            co_return; // the page failed: the user may try again
+    }
 }
 
 QCoro::Task<> ChatRoomModel::markRead() {

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace velmio {
@@ -69,6 +70,10 @@ public:
     QCoro::Task<> loadOlder();
     // Loads older pages (at most five) until the message is there; true when it is.
     QCoro::Task<bool> findMessage(qint64 messageId);
+    // Loads older pages while `wanted` holds for the loaded messages, at most `maxPages`; a page
+    // already under way is waited for. Stops early when a page fails or there is none left.
+    QCoro::Task<> loadOlderWhile(std::function<bool(const QList<ChatMessage>&)> wanted,
+                                 int maxPages);
     QCoro::Task<> markRead();
     QCoro::Task<> loadReceipts();
     // After events may have been missed (a reconnection, the machine waking): the newest page

@@ -8,6 +8,7 @@
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "routing/app_router.h"
+#include "screens/chat/chat_jump_pills.h"
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/composer/chat_composer_pane.h"
 #include "screens/chat/emoji/emoji_picker_sheet.h"
@@ -107,6 +108,7 @@ void ChatScreen::buildLayout() {
     m_view->setObjectName(QStringLiteral("chatTimeline"));
     m_view->setAccessibleName(QStringLiteral("メッセージ"));
     layout->addWidget(m_view, 1);
+    m_pills = new ChatJumpPills(m_model, m_view, this);
 
     m_loading = new QProgressBar(this);
     m_loading->setObjectName(QStringLiteral("chatLoading"));
@@ -252,6 +254,7 @@ void ChatScreen::refresh() {
                 row.kind != TimelineRow::Kind::UnreadDivider && row.messageId == *m_highlighted;
     }
     m_sync.apply(*m_view, rows);
+    m_pills->update();
     if (m_jumpAfterLoad) {
         const qint64 target = *std::exchange(m_jumpAfterLoad, std::nullopt);
         jumpToMessage(target);

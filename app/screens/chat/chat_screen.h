@@ -21,6 +21,7 @@ namespace velmio {
 class AppRouter;
 class ChatComposerPane;
 class ChatHeader;
+class ChatJumpPills;
 class ChatRoomModel;
 class LoaderImageSource;
 class ProviderContainer;
@@ -49,6 +50,7 @@ public:
     TimelineView* timeline() const { return m_view; }
     ChatComposerPane* composerPane() const { return m_composer; }
     ChatHeader* header() const { return m_header; }
+    ChatJumpPills* jumpPills() const { return m_pills; }
     std::optional<qint64> highlighted() const { return m_highlighted; }
 
     // Brings the message into view and highlights it for a moment; loads up to five older
@@ -92,6 +94,7 @@ private:
     QLabel* m_empty = nullptr;
     QProgressBar* m_older = nullptr;
     TimelineView* m_view = nullptr;
+    ChatJumpPills* m_pills = nullptr;
     ChatComposerPane* m_composer = nullptr;
 
     std::optional<qint64> m_highlighted;

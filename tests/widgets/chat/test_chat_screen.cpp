@@ -3,15 +3,17 @@
 // the user's own messages, every live event (and none of a look-alike room), mark-read after a
 // live message, a new "message_id" for the kept screen, reactions, pins and votes from the rows,
 // an empty room, a failed first page, and the room staying live for the sidebar once the
-// screen closes.
+// screen closes; the pills to new messages and to the first unread one.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "routing/app_router.h"
+#include "screens/chat/chat_jump_pills.h"
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/timeline/timeline_jump_pill.h"
 #include "screens/chat/timeline/timeline_view.h"
 #include "services/realtime/realtime_channels.h"
 #include "services/realtime/realtime_service.h"
@@ -393,6 +395,50 @@ private Q_SLOTS:
                 return m->poll->tally.value(1).userIds.contains(m_alice);
             },
             bound));
+    }
+
+    // Someone else's message while alice reads history shows "新しいメッセージ", which goes to
+    // it; her own message does not. More unread than one page shows "未読の先頭へ", which loads
+    // back to the first unread message and shows it under the divider.
+    void jumpPills() {
+        const qint64 room = newGroup(QStringLiteral("未読の多い部屋"));
+        const qint64 read = post(m_bobToken, room, QStringLiteral("ここまで読んだ"));
+        QCOMPARE(m_server
+                     .request("POST", path(QStringLiteral("/rooms/%1/read").arg(room)),
+                              m_aliceToken, {{QStringLiteral("last_read_message_id"), read}})
+                     .status,
+                 200);
+        qint64 firstUnread = 0;
+        for (int i = 0; i < 70; ++i) {
+            const qint64 id = post(m_bobToken, room, QStringLiteral("未読 %1").arg(i));
+            firstUnread = firstUnread ? firstUnread : id;
+        }
+        auto screen = open(room);
+        QVERIFY(screen);
+        ChatRoomModel& model = *screen->model();
+        TimelineView& view = *screen->timeline();
+        ChatJumpPills& pills = *screen->jumpPills();
+        QVERIFY(pills.firstUnread()->isVisible());
+        QVERIFY(!pills.newMessages()->isVisible());
+        QTest::mouseClick(pills.firstUnread(), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !model.hasMore() || model.contains(read); }, bound));
+        QVERIFY(test::waitUntil([&] { return view.isRowVisible(key(firstUnread)); }, bound));
+        QCOMPARE(dividers(view), QStringList{TimelineRow::unreadDivider(firstUnread).key()});
+        QVERIFY(!pills.firstUnread()->isVisible());
+
+        QVERIFY(test::waitUntil([&] { return model.isLive(); }, bound));
+        QVERIFY(!view.isAtBottom());
+        const qint64 own = post(m_aliceToken, room, QStringLiteral("わたしの"));
+        QVERIFY(test::waitUntil([&] { return model.contains(own); }, bound));
+        QVERIFY(!pills.newMessages()->isVisible());
+        const qint64 theirs = post(m_bobToken, room, QStringLiteral("新着です"));
+        QVERIFY(test::waitUntil([&] { return model.contains(theirs); }, bound));
+        QVERIFY(pills.newMessages()->isVisible());
+        QVERIFY(!view.isRowVisible(key(theirs)));
+        QTest::mouseClick(pills.newMessages(), Qt::LeftButton);
+        QVERIFY(view.isAtBottom());
+        QVERIFY(view.isRowVisible(key(theirs)));
+        QVERIFY(!pills.newMessages()->isVisible());
     }
 
     void emptyRoomAsksNoMarkRead() {
