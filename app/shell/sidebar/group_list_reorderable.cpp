@@ -1,5 +1,6 @@
 #include "shell/sidebar/group_list_reorderable.h"
 
+#include "shell/sidebar/sidebar_drag_ghost.h"
 #include "shell/sidebar/sidebar_room_row.h"
 #include "shell/sidebar/sidebar_row_sync.h"
 #include "shell/sidebar/sidebar_rules.h"
@@ -8,7 +9,6 @@
 #include "widgets/icon_view.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,6 +23,8 @@ GroupListReorderable::GroupListReorderable(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 }
+
+GroupListReorderable::~GroupListReorderable() = default;
 
 void GroupListReorderable::setRooms(const QList<Room>& rooms,
                                     std::optional<qint64> selectedRoomId) {
@@ -91,17 +93,29 @@ int GroupListReorderable::dropIndexAt(int y) const {
     return index;
 }
 
-void GroupListReorderable::lift(SidebarRoomRow* row, bool lifted) {
-    row->setProperty("lifted", lifted);
-    if (lifted) {
-        auto* shadow = new QGraphicsDropShadowEffect(row);
-        shadow->setBlurRadius(8);
-        shadow->setOffset(0, 2);
-        row->setGraphicsEffect(shadow);
-    } else {
-        row->setGraphicsEffect(nullptr);
-    }
-    row->update();
+int GroupListReorderable::dropLineAt(int index) const {
+    if (m_rows.isEmpty())
+        return 0;
+    return index < m_rows.size() ? m_rows.at(index)->geometry().top()
+                                 : m_rows.last()->geometry().bottom() + 1;
+}
+
+// The row is pictured lifted (the dark highlight) for the ghost the pointer carries; where it
+// stood, a faint copy keeps its place until the drop.
+void GroupListReorderable::startDrag(SidebarRoomRow* row, int grabY) {
+    m_dragFrom = int(m_rows.indexOf(row));
+    row->setProperty("lifted", true);
+    m_ghost = std::make_unique<SidebarDragGhost>(row, grabY, this);
+    auto* placeholder = new QGraphicsOpacityEffect(row);
+    placeholder->setOpacity(0.3);
+    row->setGraphicsEffect(placeholder);
+}
+
+void GroupListReorderable::endDrag(SidebarRoomRow* row) {
+    m_dragFrom = -1;
+    m_ghost.reset();
+    row->setProperty("lifted", false);
+    row->setGraphicsEffect(nullptr);
 }
 
 bool GroupListReorderable::eventFilter(QObject* watched, QEvent* event) {
@@ -146,17 +160,17 @@ bool GroupListReorderable::handleDragEvent(QWidget* handle, QEvent* event) {
     }();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        m_dragFrom = int(m_rows.indexOf(handleRow));
-        lift(handleRow, true);
+        startDrag(handleRow, y - handleRow->y());
         return true;
     case QEvent::MouseMove:
+        if (m_ghost)
+            m_ghost->follow(y, dropLineAt(dropIndexAt(y)));
         return m_dragFrom >= 0;
     case QEvent::MouseButtonRelease: {
         if (m_dragFrom < 0)
             return false;
         const int from = m_dragFrom;
-        m_dragFrom = -1;
-        lift(handleRow, false);
+        endDrag(handleRow);
         const int to = dropIndexAt(y);
         if (to != from && to != from + 1)
             moveItem(from, to);

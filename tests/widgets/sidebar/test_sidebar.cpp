@@ -1,5 +1,6 @@
 // The sidebar's rules and its view, on real widgets offscreen.
 #include "shell/sidebar/group_list_reorderable.h"
+#include "shell/sidebar/sidebar_drag_ghost.h"
 #include "shell/sidebar/sidebar_link_row.h"
 #include "shell/sidebar/sidebar_room_row.h"
 #include "shell/sidebar/sidebar_rules.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 
 using namespace velmio;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -146,9 +148,20 @@ private Q_SLOTS:
         auto* handle = rows.first()->findChild<QWidget*>(QStringLiteral("dragHandle"));
         QVERIFY(handle);
         QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
+        // Lifted: the row grows a little and follows the pointer; a line shows the drop place.
+        SidebarDragGhost* ghost = view.others()->dragGhost();
+        QVERIFY(ghost);
+        QVERIFY(test::waitUntil(
+            [&] { return qFuzzyCompare(ghost->scale(), SidebarDragGhost::liftedScale); }, 2s));
         const QPoint below = rows.last()->geometry().bottomLeft() + QPoint(5, -2);
         const QPoint inHandle = handle->mapFrom(view.others(), below);
+        QTest::mouseMove(handle, inHandle);
+        QVERIFY(ghost->geometry().contains(below));
+        QVERIFY(ghost->dropLine()->isVisible());
+        QCOMPARE(ghost->dropLine()->geometry().bottom(), rows.last()->geometry().bottom() + 1);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, inHandle);
+        QVERIFY(!view.others()->dragGhost());
+        QVERIFY(!view.others()->findChild<QWidget*>(QStringLiteral("dropLine")));
 
         QCOMPARE(reorder.size(), 1);
         QCOMPARE(reorder.first().first().value<QList<qint64>>(), (QList<qint64>{2, 3, 1}));
