@@ -1,12 +1,16 @@
 #include "screens/viewer/image_preview.h"
 
+#include "core/fire_and_forget.h"
+#include "core/log.h"
+#include "screens/viewer/image_decoder.h"
 #include "screens/viewer/zoom_bar.h"
 #include "theme/app_theme.h"
 
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -19,6 +23,20 @@ namespace {
 constexpr qreal zoomStep = 1.25;
 constexpr qreal panStep = 40.0;
 constexpr int barMargin = 16; // between the zoom bar and the foot of the view
+constexpr LogTag log("[ImagePreview]");
+
+QProgressBar* busyIndicator(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("imageDecoding"));
+    bar->setAccessibleName(QStringLiteral("画像を読み込み中"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(200, 6);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Highlight, appTheme().onViewer);
+    bar->setPalette(palette);
+    return bar;
+}
 
 } // namespace
 
@@ -27,22 +45,42 @@ ImagePreview::ImagePreview(const QString& path, QWidget* parent)
     setObjectName(QStringLiteral("imagePreview"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::OpenHandCursor);
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    m_image = reader.read();
-    if (m_image.isNull())
-        m_error = QStringLiteral("画像を 表示できません: ") + reader.errorString();
     setAccessibleName(QStringLiteral("画像"));
     setAccessibleDescription(QStringLiteral("ホイールか + と - で拡大縮小、0 で最初の大きさ、"
                                             "1 で実際のサイズ、ドラッグか矢印キーで移動"));
 
     m_bar = new ZoomBar(this);
     m_bar->setCursor(Qt::ArrowCursor);
-    m_bar->setVisible(hasImage());
     connect(m_bar, &ZoomBar::zoomInRequested, this, &ImagePreview::zoomIn);
     connect(m_bar, &ZoomBar::zoomOutRequested, this, &ImagePreview::zoomOut);
     connect(m_bar, &ZoomBar::actualSizeRequested, this, &ImagePreview::showActualSize);
     connect(m_bar, &ZoomBar::fitRequested, this, &ImagePreview::fitToView);
+    if (ImageDecoder::isLarge(path)) {
+        m_decoding = true;
+        m_bar->hide();
+        m_progress = busyIndicator(this);
+        fireAndForget(decodeInBackground(path), log);
+    } else {
+        present(ImageDecoder::decode(path));
+    }
+}
+
+QCoro::Task<> ImagePreview::decodeInBackground(QString path) {
+    QPointer<ImagePreview> self(this);
+    const DecodedImage decoded = co_await ImageDecoder::decodeInBackground(std::move(path));
+    if (!self)
+        co_return;
+    m_decoding = false;
+    m_progress->hide();
+    present(decoded);
+    Q_EMIT this->decoded();
+}
+
+void ImagePreview::present(const DecodedImage& decoded) {
+    m_image = decoded.image;
+    if (m_image.isNull())
+        m_error = QStringLiteral("画像を 表示できません: ") + decoded.error;
+    m_bar->setVisible(hasImage());
     viewChanged();
 }
 
@@ -225,6 +263,9 @@ void ImagePreview::keyPressEvent(QKeyEvent* event) {
 
 void ImagePreview::resizeEvent(QResizeEvent*) {
     placeZoomBar();
+    if (m_progress)
+        m_progress->move((width() - m_progress->width()) / 2,
+                         (height() - m_progress->height()) / 2);
     viewChanged();
 }
 

@@ -20,6 +20,7 @@
 #include "widgets/toast.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -157,6 +158,48 @@ private Q_SLOTS:
         QCOMPARE(m_session.requests(fetches), before + 1);
         QCOMPARE(int(filesIn(cache.path()).size()), 1);
         again.viewer->close();
+    }
+
+    // A large picture is decoded off the UI thread with a progress indicator meanwhile; one
+    // whose header reads but whose pixels do not says why.
+    void largePictureDecodesInTheBackground_data() {
+        QTest::addColumn<bool>("truncated");
+        QTest::newRow("whole file") << false;
+        QTest::newRow("cut short") << true;
+    }
+    void largePictureDecodesInTheBackground() {
+        QFETCH(bool, truncated);
+        QImage image(QSize(2600, 2000), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb(x % 251, y % 241, (x * y) % 239);
+        }
+        const QString path = m_files.filePath(QStringLiteral("large.png"));
+        QVERIFY(image.save(path));
+        if (truncated) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(file.size() / 2));
+        }
+        ImagePreview preview(path);
+        preview.resize(800, 600);
+        preview.show();
+        QVERIFY(preview.isDecoding());
+        auto* progress = preview.findChild<QProgressBar*>(QStringLiteral("imageDecoding"));
+        QVERIFY(progress && progress->isVisible());
+        QCOMPARE(progress->accessibleName(), QStringLiteral("画像を読み込み中"));
+        QVERIFY(!preview.zoomBar()->isVisible());
+        QSignalSpy decoded(&preview, &ImagePreview::decoded);
+        QVERIFY(decoded.wait(15000));
+        QVERIFY(!preview.isDecoding());
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(preview.hasImage(), !truncated);
+        QCOMPARE(preview.zoomBar()->isVisible(), !truncated);
+        if (truncated)
+            QVERIFY(preview.errorText().startsWith(QStringLiteral("画像を 表示できません: ")));
+        else
+            QCOMPARE(preview.imageSize(), QSize(2600, 2000));
     }
 
     // A picture that fits is shown at its own size, a larger one fitted; the zoom bar's
