@@ -152,6 +152,42 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !shown<MembersSheet>(*screen); }));
     }
 
+    // A wide window shows the sheets as centred dialogs of bounded width without the drag
+    // handle; a narrow one as sheets along its bottom. The owner's settings stay inside it.
+    void sheetPlacementFollowsTheLayout_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("wide") << wide << true;
+        QTest::newRow("narrow") << 600 << false;
+    }
+    void sheetPlacementFollowsTheLayout() {
+        QFETCH(int, width);
+        QFETCH(bool, centred);
+        const qint64 room = m.groupWithAliceAs(QStringLiteral("owner"), uniqueName("placed"));
+        auto screen = m.open(room, width);
+        QVERIFY(screen);
+        const QRect window(screen->window()->mapToGlobal(QPoint()), screen->window()->size());
+        for (BottomSheet* sheet : {static_cast<BottomSheet*>(openMembers(*screen)),
+                                   static_cast<BottomSheet*>(openSettings(*screen))}) {
+            QVERIFY(sheet);
+            QCOMPARE(sheet->placement(),
+                     centred ? SheetPlacement::Centred : SheetPlacement::Bottom);
+            const QRect placed = sheet->frameGeometry();
+            QVERIFY(window.contains(placed));
+            if (centred) {
+                QVERIFY(placed.width() <= BottomSheet::centredMaxWidth);
+                QVERIFY(qAbs(placed.center().x() - window.center().x()) <= 1);
+            } else {
+                QCOMPARE(placed.width(), window.width());
+                QCOMPARE(placed.bottom(), window.bottom());
+            }
+            auto* handle = sheet->findChild<QWidget*>(QStringLiteral("dragHandle"));
+            QVERIFY(handle);
+            QCOMPARE(handle->isVisible(), !centred);
+            sheet->close();
+        }
+    }
+
     // Only the signed-in user's own entry offers leaving; a narrow window shows no handles.
     void membersWithoutTheUser() {
         auto screen = m.open(m.general, 600);
