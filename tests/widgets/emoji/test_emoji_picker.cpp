@@ -140,9 +140,10 @@ private Q_SLOTS:
         QCOMPARE(picker->tone(), 2);
     }
 
-    void sheetSitsAtTheBottomAndReportsTheChoice() {
+    // Along the bottom of a narrow window, centred over a wide one.
+    void sheetPlacementAndTheChoice() {
         QWidget window;
-        window.resize(900, 700);
+        window.resize(700, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -158,6 +159,15 @@ private Q_SLOTS:
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("👍"));
         QVERIFY(test::waitUntil([&] { return sheet.isNull(); })); // closed and gone
+
+        window.resize(1000, 700);
+        sheet = EmojiPickerSheet::open(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+        QCOMPARE(sheet->placement(), SheetPlacement::Centred);
+        QCOMPARE(sheet->height(), 380);
+        QVERIFY(sheet->width() <= BottomSheet::centredMaxWidth);
+        QVERIFY(qAbs(sheet->geometry().center().x() - window.geometry().center().x()) <= 1);
+        sheet->close();
 
         sheet = EmojiPickerSheet::open(&window);
         QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));

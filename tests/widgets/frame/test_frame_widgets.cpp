@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -184,10 +185,10 @@ private Q_SLOTS:
             Toast::show(&window, QStringLiteral("保存しました"), std::chrono::milliseconds(50),
                         Toast::Action{QStringLiteral("フォルダで 表示"), [&ran] { ++ran; }});
         QVERIFY(!toast->closesByItself());
-        auto* dismiss = toast->findChild<QPushButton*>(QStringLiteral("toastDismiss"));
+        auto* dismiss = toast->findChild<QAbstractButton*>(QStringLiteral("toastDismiss"));
         QVERIFY(dismiss && dismiss->isVisible());
         QCOMPARE(dismiss->accessibleName(), QStringLiteral("閉じる"));
-        toast->findChild<QPushButton*>(press)->click();
+        toast->findChild<QAbstractButton*>(press)->click();
         QCOMPARE(ran, runs);
         QTRY_VERIFY(toast.isNull());
     }
