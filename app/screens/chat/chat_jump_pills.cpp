@@ -83,7 +83,7 @@ void ChatJumpPills::showUnreadDivider() {
     for (int index = 0; index < m_view->rowCount(); ++index) {
         const TimelineRow& row = m_view->rowAt(index);
         if (row.kind == TimelineRow::Kind::UnreadDivider) {
-            m_view->scrollToRow(row.key());
+            m_view->scrollToRowAnimated(row.key());
             m_view->setCurrentRow(std::min(index + 1, m_view->rowCount() - 1));
             return;
         }

@@ -288,10 +288,16 @@ QCoro::Task<> ChatScreen::runJump(qint64 messageId) {
         co_return; // the view stays where the search stopped
     refresh();
     layout()->activate(); // the timeline may have just been shown: give it its size first
-    m_view->scrollToRow(rowKeyOf(messageId));
-    setHighlight(messageId);
-    m_highlightTimer.start();
-    Q_EMIT jumped(messageId);
+    // Highlighted once it is there, so the eye finds it where the scrolling stops.
+    connect(
+        m_view, &TimelineView::rowReached, this,
+        [this, messageId] {
+            setHighlight(messageId);
+            m_highlightTimer.start();
+            Q_EMIT jumped(messageId);
+        },
+        Qt::SingleShotConnection);
+    m_view->scrollToRowAnimated(rowKeyOf(messageId));
 }
 
 void ChatScreen::setHighlight(std::optional<qint64> messageId) {

@@ -79,23 +79,33 @@ void MessageRowPainter::paint() {
     }
 }
 
+// The ground between two looks, `level` of the way from `from` to `to`.
+QColor MessageRowPainter::blend(const QColor& from, const QColor& to, qreal level) {
+    const auto mix = [level](float a, float b) { return a + (b - a) * float(level); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
 void MessageRowPainter::paintBackground() {
     const ChatMessage& message = m_layout.message();
-    if (m_state.highlighted) {
-        m_painter.setRenderHint(QPainter::Antialiasing);
-        m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(pal().highlightBackground);
-        m_painter.drawRoundedRect(m_rect, 6, 6);
-        return;
-    }
     if (message.isPinned()) {
         m_painter.fillRect(m_rect, pal().pinnedBackground);
         m_painter.fillRect(QRect(m_rect.topLeft(), QSize(pal().pinnedBarWidth, m_rect.height())),
                            pal().pinnedBar);
-        return;
+    } else {
+        m_painter.fillRect(m_rect,
+                           blend(pal().rowBackground, pal().rowHovered, m_state.hoverLevel));
     }
-    m_painter.fillRect(m_rect, m_state.hovered || m_state.selected ? pal().rowHovered
-                                                                   : pal().rowBackground);
+    if (m_state.highlightLevel > 0) {
+        QColor highlight = pal().highlightBackground;
+        highlight.setAlphaF(highlight.alphaF() * float(m_state.highlightLevel));
+        m_painter.save();
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(highlight);
+        m_painter.drawRoundedRect(m_rect, 6, 6);
+        m_painter.restore();
+    }
 }
 
 void MessageRowPainter::paintAvatar() {

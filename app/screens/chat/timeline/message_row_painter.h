@@ -12,6 +12,7 @@ public:
     void paint();
 
 private:
+    static QColor blend(const QColor& from, const QColor& to, qreal level);
     void paintBackground();
     void paintAvatar();
     void paintAuthorLine();

@@ -13,7 +13,9 @@ struct RowPaintState {
     bool selected = false;
     bool focused = false;
     bool highlighted = false;
-    TextSpot selectionStart; // start ≤ end; equal or invalid: nothing selected
+    qreal hoverLevel = 0;     // 0 to 1: how far the ground has turned to its hovered look
+    qreal highlightLevel = 0; // 0 to 1: likewise to the jump's highlight
+    TextSpot selectionStart;  // start ≤ end; equal or invalid: nothing selected
     TextSpot selectionEnd;
 
     bool hasSelection() const { return selectionStart.isValid() && selectionStart != selectionEnd; }

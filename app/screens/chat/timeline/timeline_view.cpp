@@ -34,6 +34,8 @@ TimelineView::TimelineView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    connect(&m_transitions, &RowTransitions::changed, viewport(), qOverload<>(&QWidget::update));
+    wireJumpAnimation();
 }
 
 TimelineView::~TimelineView() = default;
@@ -274,6 +276,7 @@ void TimelineView::scrollContentsBy(int, int) {
 }
 
 void TimelineView::scrollToBottom() {
+    stopJump();
     m_atBottom = true;
     syncLayout();
 }
@@ -380,6 +383,11 @@ void TimelineView::paintEvent(QPaintEvent*) {
         state.selected = m_selected.contains(key);
         state.focused = hasFocus() && m_focusKey == key;
         state.highlighted = entry.row.highlighted;
+        m_transitions.setTarget(key, RowTransitions::Ground::Hover,
+                                state.hovered || state.selected);
+        m_transitions.setTarget(key, RowTransitions::Ground::Highlight, state.highlighted);
+        state.hoverLevel = m_transitions.level(key, RowTransitions::Ground::Hover);
+        state.highlightLevel = m_transitions.level(key, RowTransitions::Ground::Highlight);
         if (m_selectionKey == key) {
             state.selectionStart = std::min(m_selectionAnchor, m_selectionPosition);
             state.selectionEnd = std::max(m_selectionAnchor, m_selectionPosition);

@@ -3,6 +3,7 @@
 #include "models/message_attachment.h"
 #include "screens/chat/timeline/row_layout.h"
 #include "screens/chat/timeline/row_offsets.h"
+#include "screens/chat/timeline/row_transitions.h"
 #include "screens/chat/timeline/timeline_context.h"
 #include "screens/chat/timeline/timeline_hit.h"
 #include "screens/chat/timeline/timeline_row.h"
@@ -10,6 +11,7 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QSet>
+#include <QVariantAnimation>
 
 #include <deque>
 #include <memory>
@@ -58,6 +60,9 @@ public:
 
     void scrollToBottom();
     void scrollToRow(const QString& key); // centres the row
+    // Centres the row by scrolling there over a moment (from far away, the last two screens of
+    // the way); `rowReached` follows, also when the user's own scrolling cuts it short.
+    void scrollToRowAnimated(const QString& key);
     int currentRow() const { return indexOf(m_focusKey); }
     void setCurrentRow(int index);
 
@@ -88,6 +93,7 @@ Q_SIGNALS:
     void emojiPickerRequested(qint64 messageId); // the strip's add button
     void nearTop();                              // within 80 pixels of the oldest row
     void currentRowChanged(int index);
+    void rowReached(const QString& key); // an animated scroll ended
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -129,11 +135,16 @@ private:
     void moveCurrent(int index, bool reveal = true);
     void setHover(const QString& key);
     void notifyAccessibleFocus();
+    void wireJumpAnimation();
+    void stopJump();
 
     TimelineContext m_context;
     mutable std::deque<Entry> m_entries; // layouts are a cache, built from const accessors
     mutable QSet<QString> m_built;       // rows that hold a layout now
     RowOffsets m_offsets;
+    RowTransitions m_transitions;
+    QVariantAnimation m_jump; // the scroll bar's value on the way to m_jumpKey
+    QString m_jumpKey;
     QHash<QString, qint64> m_index; // key → slot; a row's index is its slot − m_firstSlot
     qint64 m_firstSlot = 0;
     QMetaObject::Connection m_imageReady;

@@ -241,6 +241,9 @@ void TimelineView::leaveEvent(QEvent* event) {
 }
 
 bool TimelineView::viewportEvent(QEvent* event) {
+    // The user's own scrolling takes over from a jump under way.
+    if (event->type() == QEvent::Wheel || event->type() == QEvent::MouseButtonPress)
+        stopJump();
     if (event->type() == QEvent::Leave)
         setHover(QString());
     if (event->type() == QEvent::ToolTip) {
