@@ -1,8 +1,8 @@
 #include "shell/sidebar/sidebar_drag_ghost.h"
 
 #include "theme/app_theme.h"
+#include "theme/vector_icon.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
 namespace velmio {
@@ -10,20 +10,25 @@ namespace velmio {
 namespace {
 constexpr int shadowRoom = 8; // around the picture, for its shadow and growth
 constexpr int dropLineHeight = 2;
+
+// The row as drawn, without a ground of its own where it relies on the list's.
+QPixmap pictureOf(QWidget* row) {
+    QPixmap picture = transparentPixmap(row->size(), row->devicePixelRatioF());
+    row->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
 } // namespace
 
 SidebarDragGhost::SidebarDragGhost(QWidget* row, int grabY, QWidget* list)
-    : QWidget(list)
-    , m_picture(row->grab())
+    : QWidget(list->window())
+    , m_list(list)
+    , m_picture(pictureOf(row))
     , m_grabY(grabY)
-    , m_dropLine(new QWidget(list)) {
+    , m_dropLine(new QWidget(list->window())) {
     setObjectName(QStringLiteral("dragGhost"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 3);
-    setGraphicsEffect(shadow);
-    setGeometry(row->geometry().adjusted(-shadowRoom, -shadowRoom, shadowRoom, shadowRoom));
+    const QRect placed(list->mapTo(parentWidget(), row->pos()), row->size());
+    setGeometry(placed.adjusted(-shadowRoom, -shadowRoom, shadowRoom, shadowRoom));
 
     m_dropLine->setObjectName(QStringLiteral("dropLine"));
     m_dropLine->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -50,12 +55,13 @@ SidebarDragGhost::~SidebarDragGhost() {
 }
 
 void SidebarDragGhost::follow(int pointerY, int dropLineY) {
-    move(x(), pointerY - m_grabY - shadowRoom);
-    m_dropLine->setGeometry(0, dropLineY - dropLineHeight / 2, parentWidget()->width(),
-                            dropLineHeight);
+    const QPoint origin = m_list->mapTo(parentWidget(), QPoint(0, 0));
+    move(x(), origin.y() + pointerY - m_grabY - shadowRoom);
+    m_dropLine->setGeometry(origin.x(), origin.y() + dropLineY - dropLineHeight / 2,
+                            m_list->width(), dropLineHeight);
     m_dropLine->show();
-    m_dropLine->raise();
     raise();
+    m_dropLine->raise(); // over the held row: the drop place shows even right under it
 }
 
 void SidebarDragGhost::paintEvent(QPaintEvent*) {
@@ -63,8 +69,17 @@ void SidebarDragGhost::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF size = m_picture.deviceIndependentSize() * m_scale;
     const QPointF centre = QRectF(rect()).center();
-    painter.drawPixmap(QRectF(centre - QPointF(size.width(), size.height()) / 2, size), m_picture,
-                       QRectF(m_picture.rect()));
+    const QRectF picture(centre - QPointF(size.width(), size.height()) / 2, size);
+    // A soft shadow below: rings of fading dark, a little lower than the picture.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const qreal radius = appTheme().rowRadius;
+    for (int ring = shadowRoom - 2; ring > 0; ring -= 2) {
+        painter.setBrush(QColor(0, 0, 0, 12));
+        painter.drawRoundedRect(picture.adjusted(-ring, -ring + 3, ring, ring + 3), radius + ring,
+                                radius + ring);
+    }
+    painter.drawPixmap(picture, m_picture, QRectF(m_picture.rect()));
 }
 
 } // namespace velmio

@@ -4,6 +4,7 @@
 // live message, a new "message_id" for the kept screen, reactions, pins and votes from the rows,
 // an empty room, a failed first page, and the room staying live for the sidebar once the
 // screen closes; the pills to new messages and to the first unread one.
+#include "artifacts.h"
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "providers/realtime_providers.h"
@@ -435,6 +436,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return model.contains(theirs); }, bound));
         QVERIFY(pills.newMessages()->isVisible());
         QVERIFY(!view.isRowVisible(key(theirs)));
+        screen->grab().save(test::artifactPath(QStringLiteral("timeline-new-messages-pill.png")));
         QTest::mouseClick(pills.newMessages(), Qt::LeftButton);
         QVERIFY(view.isAtBottom());
         QVERIFY(view.isRowVisible(key(theirs)));

@@ -3,6 +3,7 @@
 // per-row progress, leaving, the notification level and favourite applied at once and taken
 // back when the server refuses, saving and deleting the group, every failure's message, and a
 // webhook's round trip (create, post through it, see the message live, delete, refused).
+#include "artifacts.h"
 #include "screens/chat/group_settings/group_settings_sheet.h"
 #include "screens/chat/group_settings/webhook_section.h"
 #include "screens/chat/group_settings/webhook_url_dialog.h"
@@ -184,6 +185,8 @@ private Q_SLOTS:
             auto* handle = sheet->findChild<QWidget*>(QStringLiteral("dragHandle"));
             QVERIFY(handle);
             QCOMPARE(handle->isVisible(), !centred);
+            sheet->grab().save(test::artifactPath(
+                QStringLiteral("%1-%2.png").arg(sheet->objectName(), centred ? "wide" : "narrow")));
             sheet->close();
         }
     }

@@ -1,4 +1,5 @@
 // The sidebar's rules and its view, on real widgets offscreen.
+#include "artifacts.h"
 #include "shell/sidebar/group_list_reorderable.h"
 #include "shell/sidebar/sidebar_drag_ghost.h"
 #include "shell/sidebar/sidebar_link_row.h"
@@ -156,12 +157,15 @@ private Q_SLOTS:
         const QPoint below = rows.last()->geometry().bottomLeft() + QPoint(5, -2);
         const QPoint inHandle = handle->mapFrom(view.others(), below);
         QTest::mouseMove(handle, inHandle);
-        QVERIFY(ghost->geometry().contains(below));
+        const auto inWindow = [&](QPoint point) { return view.others()->mapTo(&view, point); };
+        QVERIFY(ghost->geometry().contains(inWindow(below)));
         QVERIFY(ghost->dropLine()->isVisible());
-        QCOMPARE(ghost->dropLine()->geometry().bottom(), rows.last()->geometry().bottom() + 1);
+        view.grab().save(test::artifactPath(QStringLiteral("sidebar-drag.png")));
+        QCOMPARE(ghost->dropLine()->geometry().bottom(),
+                 inWindow(rows.last()->geometry().bottomLeft()).y() + 1);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, inHandle);
         QVERIFY(!view.others()->dragGhost());
-        QVERIFY(!view.others()->findChild<QWidget*>(QStringLiteral("dropLine")));
+        QVERIFY(!view.findChild<QWidget*>(QStringLiteral("dropLine")));
 
         QCOMPARE(reorder.size(), 1);
         QCOMPARE(reorder.first().first().value<QList<qint64>>(), (QList<qint64>{2, 3, 1}));
