@@ -12,11 +12,13 @@
 #include "screens/chat/header/typing_indicator.h"
 #include "screens/shortcuts/last_own_message.h"
 #include "services/api/upload_progress.h"
+#include "services/platform/portal_file_chooser.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/last_file_folder.h"
 #include "widgets/toast.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -175,16 +177,36 @@ void ChatComposerPane::createPoll() {
 }
 
 void ChatComposerPane::pickFiles() {
+    fireAndForget(pickFromPortal(), log);
+}
+
+QCoro::Task<> ChatComposerPane::pickFromPortal() {
+    QPointer<ChatComposerPane> self(this);
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    const auto chosen = co_await PortalFileChooser::openFiles(
+        QStringLiteral("ファイルを添付"), LastFileFolder::load(), x11 ? window()->winId() : 0);
+    if (!self)
+        co_return;
+    if (!chosen) {
+        openFileDialog(); // no portal on this desktop
+        co_return;
+    }
+    addFiles(*chosen);
+}
+
+void ChatComposerPane::addFiles(const QStringList& files) {
+    LastFileFolder::remember(files);
+    for (const QString& file : files)
+        m_composer->controller().addAttachment(file);
+}
+
+void ChatComposerPane::openFileDialog() {
     auto* dialog = new QFileDialog(this);
     dialog->setObjectName(QStringLiteral("attachFileDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setDirectory(LastFileFolder::load());
-    connect(dialog, &QFileDialog::filesSelected, this, [this](const QStringList& files) {
-        LastFileFolder::remember(files);
-        for (const QString& file : files)
-            m_composer->controller().addAttachment(file);
-    });
+    connect(dialog, &QFileDialog::filesSelected, this, &ChatComposerPane::addFiles);
     dialog->open();
 }
 

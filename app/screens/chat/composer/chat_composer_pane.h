@@ -36,9 +36,13 @@ public:
     void confirmDelete(qint64 messageId);
     void deleteAttachment(qint64 messageId, qint64 attachmentId);
     void createPoll();
+    // The desktop's file chooser through its portal, else Qt's dialog; the chosen files attach.
     void pickFiles();
 
 private:
+    QCoro::Task<> pickFromPortal();
+    void openFileDialog();
+    void addFiles(const QStringList& files);
     QCoro::Task<bool> send(QString text, QStringList files);
     QCoro::Task<> runAction(QCoro::Task<> action, QString prefix);
     void updateMentionCandidates();
