@@ -40,12 +40,30 @@ def relaunch_on_private_display_and_bus(home):
     # The private home is set before the bus starts: whatever the bus activates inherits the
     # bus's environment, and must never see the user's own keyrings and settings.
     env = dict(os.environ, VELMIO_BENCH_INNER="1", **private_home_environment(home))
+    choose_headless_browser(env)
     for tool in ("xvfb-run", "dbus-run-session", "gnome-keyring-daemon"):
         if not shutil.which(tool):
             sys.exit(f"startup bench: {tool} is missing (scripts/bootstrap installs it)")
     command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--",
                sys.executable, os.path.abspath(__file__)] + sys.argv[1:]
     return subprocess.run(command, env=env).returncode
+
+
+def choose_headless_browser(env):
+    """Makes the headless browser the private home's default for web addresses. On a display
+    xdg-open asks the desktop's default browser before $BROWSER, so an installed browser
+    (Chromium, say) would otherwise get the sign-in page instead."""
+    applications = os.path.join(env["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "velmio-bench-browser.desktop"), "w") as entry:
+        entry.write("[Desktop Entry]\nType=Application\nName=Velmio bench browser\n"
+                    f"Exec={HERE}/headless_browser.py %u\nNoDisplay=true\n"
+                    "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as defaults:
+        defaults.write("[Default Applications]\n"
+                       "x-scheme-handler/http=velmio-bench-browser.desktop\n"
+                       "x-scheme-handler/https=velmio-bench-browser.desktop\n")
 
 
 def private_home_environment(home):
