@@ -1,5 +1,8 @@
 #include "screens/notification_settings/moon_icon.h"
 
+#include "theme/vector_icon.h"
+
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -7,9 +10,7 @@
 namespace velmio {
 
 QIcon moonIcon(const QColor& color, bool filled, int size) {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.fill(Qt::transparent);
-    pixmap.setDevicePixelRatio(2);
+    QPixmap pixmap = transparentPixmap(QSize(size, size), qGuiApp->devicePixelRatio());
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath disc;

@@ -3,8 +3,10 @@
 #include "screens/search/short_date_time.h"
 #include "screens/tasks/task_rules.h"
 #include "theme/app_theme.h"
+#include "theme/vector_icon.h"
 #include "widgets/user_avatar.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,9 +19,7 @@ namespace {
 
 QIcon statusIcon(bool done, int size) {
     const AppTheme& theme = appTheme();
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.fill(Qt::transparent);
-    pixmap.setDevicePixelRatio(2);
+    QPixmap pixmap = transparentPixmap(QSize(size, size), qGuiApp->devicePixelRatio());
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(1.5, 1.5, size - 3, size - 3);
