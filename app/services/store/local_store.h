@@ -1,0 +1,66 @@
+#pragma once
+
+#include "models/chat_message.h"
+#include "models/room.h"
+#include "services/store/store_database.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace velmio {
+
+// Which signed-in account and tenant a store belongs to.
+struct StoreKey {
+    qint64 accountId = 0;
+    QString tenant;
+
+    bool operator==(const StoreKey&) const = default;
+};
+
+// What the store keeps of a room: its newest messages, oldest first.
+struct StoredPage {
+    QList<ChatMessage> messages;
+    bool hasMore = true; // older messages exist at the server
+};
+
+// The local store: what the user last saw, per account and tenant, so that a start and a room
+// opening can show it before the server answers, and so that it stays readable offline. One
+// SQLite file per account and tenant under the user's data folder; the rooms' newest
+// `pageSize` messages, for the `maxRooms` rooms opened most recently (the least recently
+// opened go first), and the room and DM lists. Tokens never go in. Signing out removes the
+// account's files. Records are kept as the server's JSON, read back through the same lenient
+// readers.
+class LocalStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int pageSize = 200;
+    static constexpr int maxRooms = 100;
+    enum class List { Rooms, Dms };
+
+    // `folder` empty: "<the user's data folder>/stores".
+    explicit LocalStore(QString folder = {}, QObject* parent = nullptr);
+
+    QString pathFor(const StoreKey& key) const;
+
+    std::optional<StoredPage> page(const StoreKey& key, qint64 roomId);
+    // Keeps the newest `pageSize` of `messages` as the room's page and notes it as opened now.
+    void savePage(const StoreKey& key, qint64 roomId, const StoredPage& page);
+    std::optional<QList<Room>> list(const StoreKey& key, List which);
+    void saveList(const StoreKey& key, List which, const QList<Room>& rooms);
+
+    // Deletes every store of the account (signing out).
+    void removeAccount(qint64 accountId);
+
+private:
+    bool use(const StoreKey& key);
+    void evictBeyond(int rooms);
+
+    QString m_folder;
+    std::optional<StoreKey> m_key;
+    StoreDatabase m_database;
+};
+
+} // namespace velmio

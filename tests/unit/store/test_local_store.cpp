@@ -1,0 +1,168 @@
+// The local store on real SQLite files in a temporary folder: pages and lists read back as
+// saved (the newest 200 messages), the files private to the user, the least recently opened
+// rooms evicted past the bound, a file that cannot be read moved aside and started anew with
+// one log line, a tenant code that cannot escape the folder, and signing out removing only
+// that account's files.
+#include "log_capture.h"
+#include "services/store/local_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace velmio;
+
+namespace {
+
+const StoreKey alice{7, QStringLiteral("velmio")};
+
+QList<ChatMessage> messages(qint64 first, int count) {
+    QList<ChatMessage> list;
+    for (int i = 0; i < count; ++i) {
+        ChatMessage message;
+        message.id = first + i;
+        message.chatRoomId = 1;
+        message.userId = 2;
+        message.body = QStringLiteral("本文 %1").arg(first + i);
+        message.createdAt = QDateTime::fromSecsSinceEpoch(1700000000 + i, Qt::UTC);
+        list << message;
+    }
+    return list;
+}
+
+Room room(qint64 id, const QString& name) {
+    Room room;
+    room.id = id;
+    room.type = QStringLiteral("group");
+    room.name = name;
+    return room;
+}
+
+} // namespace
+
+class TestLocalStore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString folder() const { return m_dir.filePath(QStringLiteral("stores")); }
+
+private Q_SLOTS:
+    void cleanup() { QDir(folder()).removeRecursively(); }
+
+    void pagesAndListsReadBackAsSaved() {
+        LocalStore store(folder());
+        QVERIFY(!store.page(alice, 1));
+        store.savePage(alice, 1, {messages(1, 250), false});
+        const auto page = store.page(alice, 1);
+        QVERIFY(page);
+        QCOMPARE(page->messages.size(), LocalStore::pageSize);
+        QCOMPARE(page->messages.first().id, 51); // the newest 200, oldest first
+        QCOMPARE(page->messages.last().body, QStringLiteral("本文 250"));
+        QVERIFY(page->hasMore); // older ones were left out
+        store.savePage(alice, 2, {messages(1000, 3), false});
+        QVERIFY(!store.page(alice, 2)->hasMore);
+
+        store.saveList(alice, LocalStore::List::Rooms,
+                       {room(1, QStringLiteral("全体")), room(2, QStringLiteral("開発"))});
+        const auto rooms = store.list(alice, LocalStore::List::Rooms);
+        QVERIFY(rooms);
+        QCOMPARE(rooms->size(), 2);
+        QCOMPARE(rooms->at(1).name, std::optional<QString>(QStringLiteral("開発")));
+        QVERIFY(!store.list(alice, LocalStore::List::Dms));
+
+        // Another tenant of the same account is another file; a new store reads the same file.
+        QVERIFY(!store.page({7, QStringLiteral("other")}, 1));
+        LocalStore again(folder());
+        QCOMPARE(again.page(alice, 1)->messages.size(), LocalStore::pageSize);
+
+        // Only the user may read it.
+        QCOMPARE(QFile::permissions(store.pathFor(alice)) & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(folder()) & 0x0077, QFileDevice::Permissions());
+    }
+
+    void theLeastRecentlyOpenedRoomsGoFirst() {
+        LocalStore store(folder());
+        for (int id = 1; id <= LocalStore::maxRooms + 1; ++id) {
+            store.savePage(alice, id, {messages(id * 10, 1), false});
+            QTest::qWait(1); // each opened at its own moment
+        }
+        QVERIFY(!store.page(alice, 1));
+        QVERIFY(store.page(alice, 2));
+        QVERIFY(store.page(alice, LocalStore::maxRooms + 1));
+    }
+
+    // A store that cannot be read starts anew, keeps working and says so once.
+    void unreadableFilesAreMovedAside_data() {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<bool>("unreadable"); // else it reads as a new, empty store
+        QTest::newRow("garbage") << QByteArray("this is not a database at all").repeated(200)
+                                 << true;
+        QTest::newRow("cut short") << QByteArray("cut") << true;
+        QTest::newRow("newer version") << QByteArray("version") << true;
+        QTest::newRow("empty file") << QByteArray() << false;
+    }
+    void unreadableFilesAreMovedAside() {
+        QFETCH(QByteArray, damage);
+        QFETCH(bool, unreadable);
+        const QString path = LocalStore(folder()).pathFor(alice);
+        {
+            LocalStore store(folder());
+            store.savePage(alice, 1, {messages(1, 120), false});
+        }
+        if (damage == "version") {
+            auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=99")));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QByteArray whole = file.readAll();
+            QVERIFY(file.resize(0));
+            file.write(damage == "cut" ? whole.left(whole.size() / 3) : damage);
+        }
+        test::LogCapture logs;
+        LocalStore store(folder());
+        QVERIFY(!store.page(alice, 1));
+        QCOMPARE(logs.count(QStringLiteral("[Store] store 7-velmio.sqlite could not be read")),
+                 unreadable ? 1 : 0);
+        QCOMPARE(QDir(folder()).entryList({QStringLiteral("*.unreadable-*")}).size(),
+                 unreadable ? 1 : 0);
+        store.savePage(alice, 2, {messages(500, 2), false});
+        QCOMPARE(store.page(alice, 2)->messages.size(), 2);
+    }
+
+    void tenantCodesStayInsideTheFolder() {
+        LocalStore store(folder());
+        const StoreKey odd{7, QStringLiteral("../../evil/x")};
+        QCOMPARE(QFileInfo(store.pathFor(odd)).absolutePath(), QDir(folder()).absolutePath());
+        store.savePage(odd, 1, {messages(1, 1), false});
+        QVERIFY(store.page(odd, 1));
+    }
+
+    void signingOutRemovesOnlyThatAccountsFiles() {
+        LocalStore store(folder());
+        store.savePage(alice, 1, {messages(1, 1), false});
+        store.savePage({7, QStringLiteral("other")}, 1, {messages(1, 1), false});
+        const StoreKey bob{70, QStringLiteral("velmio")};
+        store.savePage(bob, 1, {messages(1, 1), false});
+        store.removeAccount(7);
+        const QStringList left = QDir(folder()).entryList(QDir::Files);
+        QVERIFY(!left.isEmpty());
+        for (const QString& name : left)
+            QVERIFY2(name.startsWith(QStringLiteral("70-")), qPrintable(name));
+        QVERIFY(store.page(bob, 1));
+        QVERIFY(!store.page(alice, 1)); // a new, empty file
+    }
+};
+
+QTEST_MAIN(TestLocalStore)
+#include "test_local_store.moc"
