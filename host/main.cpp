@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstring>
@@ -34,7 +35,7 @@ int main(int argc, char* argv[]) {
     if (const auto exitCode = velmio::UrlHandoverClient::forwardFromArguments(argc, argv))
         return *exitCode;
     QApplication application(argc, argv);
-    const auto config = velmio::AppConfig::fromBuild();
+    auto config = velmio::AppConfig::fromBuild();
     QApplication::setApplicationName(QStringLiteral("velmio"));
     QApplication::setApplicationDisplayName(QStringLiteral("ヴェルミオ"));
     QApplication::setOrganizationDomain(config.applicationId);
@@ -42,6 +43,8 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(config.applicationId);
     QApplication::setQuitOnLastWindowClosed(false);
     velmio::installQtTranslations(application);
+    config.localStoreFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                              QStringLiteral("/stores");
     // Plain http/ws to a remote host would carry the token in the clear: refuse at once.
     if (const auto refusal = velmio::startupRefusal(config)) {
         velmio::LogTag("[main]")(QStringLiteral("refusing to start: ") + config.validationError());

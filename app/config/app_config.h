@@ -22,6 +22,9 @@ struct AppConfig {
     QString updatePublicKey;
     QString version;
     QString buildNumber;
+    // The folder of the local store (what the user last saw, for instant start and offline
+    // reading); empty: no local store, as for tools and tests that must leave no files.
+    QString localStoreFolder;
 
     // The values the build was configured with.
     static AppConfig fromBuild();

@@ -4,9 +4,11 @@
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
+#include "providers/store_providers.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/token_storage.h"
 #include "services/notifications/push_service.h"
+#include "services/store/local_store.h"
 
 #include <algorithm>
 
@@ -131,9 +133,13 @@ QCoro::Task<> AuthStateNotifier::logout() {
     }
     if (!self || !auth)
         co_return;
+    const auto user = snapshot().user;
     co_await auth->logout();
     if (!self)
         co_return;
+    // What the account saw leaves the machine with it.
+    if (user)
+        m_container->read(localStoreProvider).removeAccount(user->id);
     setTenant(std::nullopt);
     setState(signedOut());
 }

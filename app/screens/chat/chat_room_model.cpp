@@ -7,9 +7,11 @@
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
+#include "providers/store_providers.h"
 #include "providers/tenant_data_providers.h"
 #include "screens/chat/receipt_map.h"
 #include "screens/chat/room_event.h"
+#include "screens/chat/room_page_cache.h"
 #include "services/api/mobile_api_service.h"
 #include "services/live/live_sync_service.h"
 #include "services/realtime/realtime_channels.h"
@@ -52,8 +54,33 @@ ChatRoomModel::ChatRoomModel(ProviderContainer& container, qint64 roomId, Timing
 ChatRoomModel::~ChatRoomModel() = default;
 
 void ChatRoomModel::open() {
+    showStored();
     fireAndForget(loadInitial(), log);
     m_receiptsTimer.start();
+}
+
+void ChatRoomModel::showStored() {
+    const auto self = selfId();
+    const auto code = tenant();
+    if (!self || !code)
+        return;
+    m_stored =
+        new RoomPageCache(&m_container.read(localStoreProvider), {*self, *code}, m_roomId, this);
+    connect(this, &ChatRoomModel::changed, m_stored, [this] { keepStored(); });
+    const auto page = m_stored->load();
+    if (!page || page->messages.isEmpty())
+        return;
+    m_messages = page->messages;
+    m_hasMore = page->hasMore;
+    m_loading = false;
+    m_showingStored = true;
+    log(QStringLiteral("room %1: %2 stored messages shown").arg(m_roomId).arg(m_messages.size()));
+    Q_EMIT changed();
+}
+
+void ChatRoomModel::keepStored() {
+    if (!m_loading && !m_showingStored && !m_messages.isEmpty())
+        m_stored->saveSoon({m_messages, m_hasMore});
 }
 
 std::optional<QString> ChatRoomModel::tenant() const {
@@ -111,9 +138,15 @@ QCoro::Task<> ChatRoomModel::loadInitial() {
     }
     if (!self)
         co_return;
-    m_messages = page.messages;
-    m_hasMore = page.hasMore;
-    m_loading = false;
+    if (m_showingStored) {
+        // The stored page is on screen: the server's joins it by id, the view stays.
+        m_showingStored = false;
+        mergeNewest(page, m_messages.last().id, QStringLiteral("opened from the store"));
+    } else {
+        m_messages = page.messages;
+        m_hasMore = page.hasMore;
+        m_loading = false;
+    }
     Q_EMIT changed();
     co_await markRead();
     if (!self)
@@ -248,6 +281,15 @@ QCoro::Task<> ChatRoomModel::runCatchUp() {
     }
     if (!self)
         co_return;
+    const bool added = mergeNewest(page, newestBefore, QStringLiteral("caught up"));
+    Q_EMIT changed();
+    m_catchUp.finished();
+    if (added)
+        fireAndForget(markRead(), log);
+    co_await loadReceipts();
+}
+
+bool ChatRoomModel::mergeNewest(const MessagePage& page, qint64 newestBefore, const QString& what) {
     const NewestPageMerge merge = mergeNewestPage(m_messages, page, newestBefore);
     for (const qint64 id : merge.replaced)
         ++m_revisions[id];
@@ -255,16 +297,13 @@ QCoro::Task<> ChatRoomModel::runCatchUp() {
                                 m_messages.first().id == page.messages.first().id;
     if (merge.gap || !page.hasMore || startsWithPage)
         m_hasMore = page.hasMore;
-    log(QStringLiteral("room %1: caught up, %2 new, %3 gone%4")
+    log(QStringLiteral("room %1: %2, %3 new, %4 gone%5")
             .arg(m_roomId)
+            .arg(what)
             .arg(merge.added.size())
             .arg(merge.removed.size())
             .arg(merge.gap ? QStringLiteral(", older pages dropped") : QString()));
-    Q_EMIT changed();
-    m_catchUp.finished();
-    if (!merge.added.isEmpty())
-        fireAndForget(markRead(), log);
-    co_await loadReceipts();
+    return !merge.added.isEmpty();
 }
 
 void ChatRoomModel::replaceMessage(const ChatMessage& message) {

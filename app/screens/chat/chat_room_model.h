@@ -3,6 +3,7 @@
 #include "container/async_entry.h"
 #include "container/watched.h"
 #include "models/chat_message.h"
+#include "models/message_page.h"
 #include "models/room_detail.h"
 #include "screens/chat/dialogs/poll_draft.h"
 #include "screens/chat/timeline/timeline_rows.h"
@@ -27,6 +28,7 @@ namespace velmio {
 
 class ProviderContainer;
 class RealtimeService;
+class RoomPageCache;
 
 // One open room's timeline, without pixels: the first page and older pages, the read mark,
 // the members' read receipts (polled) and the room's live events. It holds its own
@@ -45,9 +47,12 @@ public:
                   QObject* parent = nullptr);
     ~ChatRoomModel() override;
 
-    // Loads the first page, marks the room read, reads the receipts and then follows the
-    // room's live events; starts the receipts timer.
+    // Shows the room's stored page at once, if the local store has one; then loads the first
+    // page (merged into the stored one by id), marks the room read, reads the receipts and then
+    // follows the room's live events; starts the receipts timer.
     void open();
+    // Whether what is shown came from the local store and the server has not answered yet.
+    bool isShowingStored() const { return m_showingStored; }
 
     qint64 roomId() const { return m_roomId; }
     const QList<ChatMessage>& messages() const { return m_messages; }
@@ -107,6 +112,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadInitial();
+    void showStored();
+    void keepStored();
+    // Merges the newest page into the loaded messages; whether new messages came with it.
+    bool mergeNewest(const MessagePage& page, qint64 newestBefore, const QString& what);
     void subscribeRealtime();
     QCoro::Task<> holdChannel();
     QCoro::Task<> runCatchUp();
@@ -132,6 +141,8 @@ private:
     RealtimeSubscription m_channel;
     QMetaObject::Connection m_listener;
     CoalescedRun m_catchUp;
+    RoomPageCache* m_stored = nullptr;
+    bool m_showingStored = false;
 };
 
 } // namespace velmio

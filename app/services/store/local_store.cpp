@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 
 namespace velmio {
 
@@ -61,10 +60,7 @@ bool exec(QSqlQuery& query) {
 
 LocalStore::LocalStore(QString folder, QObject* parent)
     : QObject(parent)
-    , m_folder(folder.isEmpty()
-                   ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                         QStringLiteral("/stores")
-                   : std::move(folder)) {}
+    , m_folder(std::move(folder)) {}
 
 QString LocalStore::pathFor(const StoreKey& key) const {
     return QStringLiteral("%1/%2-%3.sqlite")
@@ -77,7 +73,8 @@ bool LocalStore::use(const StoreKey& key) {
     if (m_key == key && m_database.isOpen())
         return true;
     m_key.reset();
-    if (key.accountId <= 0 || key.tenant.isEmpty() || !m_database.open(pathFor(key)))
+    if (!isEnabled() || key.accountId <= 0 || key.tenant.isEmpty() ||
+        !m_database.open(pathFor(key)))
         return false;
     m_key = key;
     return true;
@@ -193,6 +190,8 @@ void LocalStore::saveList(const StoreKey& key, List which, const QList<Room>& ro
 }
 
 void LocalStore::removeAccount(qint64 accountId) {
+    if (!isEnabled())
+        return;
     if (m_key && m_key->accountId == accountId) {
         m_database.close();
         m_key.reset();

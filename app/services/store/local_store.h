@@ -40,8 +40,9 @@ public:
     static constexpr int maxRooms = 100;
     enum class List { Rooms, Dms };
 
-    // `folder` empty: "<the user's data folder>/stores".
-    explicit LocalStore(QString folder = {}, QObject* parent = nullptr);
+    // `folder` empty: no store (nothing is kept, nothing read back).
+    explicit LocalStore(QString folder, QObject* parent = nullptr);
+    bool isEnabled() const { return !m_folder.isEmpty(); }
 
     QString pathFor(const StoreKey& key) const;
 
