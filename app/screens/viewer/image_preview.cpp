@@ -32,7 +32,11 @@ ImagePreview::ImagePreview(const QString& path, QWidget* parent)
     m_image = reader.read();
     if (m_image.isNull())
         m_error = QStringLiteral("画像を 表示できません: ") + reader.errorString();
-    setAccessibleName(QStringLiteral("画像"));
+    // The reader hears what the picture is before how to move it.
+    setAccessibleName(
+        m_image.isNull()
+            ? m_error
+            : QStringLiteral("画像 %1 × %2 ピクセル").arg(m_image.width()).arg(m_image.height()));
     setAccessibleDescription(QStringLiteral("ホイールか + と - で拡大縮小、0 で最初の大きさ、"
                                             "1 で実際のサイズ、ドラッグか矢印キーで移動"));
 

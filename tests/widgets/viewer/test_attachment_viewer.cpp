@@ -2,7 +2,8 @@
 // within bounds and fetched only once, pictures of several sizes shown at their own size or
 // fitted and zoomed with the visible controls, a three-page PDF paged through (and a PDF module
 // that is missing or incomplete saying so in place of the pages), a text file over 1 MiB shown cut
-// with a notice, saving twice into Downloads, Escape closing the page; and against a scripted
+// with a notice, saving twice into Downloads, Escape closing the page, what a screen reader gets
+// (a dialog over a hidden room, named controls, the picture described); and against a scripted
 // server, a download cut half-way and one cancelled, neither leaving a file in the cache.
 #include "container/provider_container.h"
 #include "log_capture.h"
@@ -19,6 +20,7 @@
 #include "wait.h"
 #include "widgets/toast.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -157,6 +159,48 @@ private Q_SLOTS:
         QCOMPARE(m_session.requests(fetches), before + 1);
         QCOMPARE(int(filesIn(cache.path()).size()), 1);
         again.viewer->close();
+    }
+
+    // For a screen reader the viewer is a dialog named by the file, its controls named and the
+    // picture described; what it covers is hidden meanwhile, and Escape gives the focus back.
+    void speaksAndCoversWhatIsUnder() {
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(Qt::darkRed);
+        const QString path = m_files.filePath(QStringLiteral("room.png"));
+        QVERIFY(picture.save(path));
+        const QUrl url = upload(path);
+        QVERIFY(url.isValid());
+        auto* room = new QPushButton(QStringLiteral("行"), &m_window);
+        room->setGeometry(10, 10, 100, 30);
+        room->show();
+        m_window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_window));
+        room->setFocus();
+        QTemporaryDir cache;
+        auto [viewer, settled] = open(QStringLiteral("room.png"), QStringLiteral("image"), url,
+                                      {cache.path(), cache.path(), [](const QString&) {}});
+        QVERIFY(settled);
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(viewer);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("room.png"));
+        QVERIFY(!room->isVisible());
+        QVERIFY(QAccessible::queryAccessibleInterface(room)->state().invisible);
+        QStringList names;
+        for (QWidget* child : viewer->findChildren<QAbstractButton*>()) {
+            if (child->isVisible())
+                names << QAccessible::queryAccessibleInterface(child)->text(QAccessible::Name);
+        }
+        for (const char* name : {"戻る", "ダウンロード"})
+            QVERIFY2(names.contains(QString::fromUtf8(name)), qPrintable(names.join(',')));
+        QVERIFY2(names.size() >= 6, qPrintable(names.join(','))); // and the zoom bar's four
+        QVERIFY(!names.contains(QString()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(viewer->preview())->text(QAccessible::Name),
+                 QStringLiteral("画像 320 × 240 ピクセル"));
+
+        QTest::keyClick(viewer->preview(), Qt::Key_Escape);
+        QVERIFY(room->isVisible());
+        QVERIFY(test::waitUntil([&] { return room->hasFocus(); }));
+        delete room;
     }
 
     // A picture that fits is shown at its own size, a larger one fitted; the zoom bar's
