@@ -15,18 +15,27 @@ constexpr qint64 typeAheadPauseMs = 1000;
 RovingFocus::RovingFocus(QObject* parent)
     : QObject(parent) {}
 
-void RovingFocus::setRows(const QList<QWidget*>& rows, QWidget* preferred) {
+void RovingFocus::setRows(const QList<QWidget*>& rows) {
     m_rows.clear();
     for (QWidget* row : rows) {
         row->installEventFilter(this);
         m_rows.append(row);
-    }
-    if (!rows.contains(m_stop.data()))
-        m_stop = rows.contains(preferred) ? preferred : rows.isEmpty() ? nullptr : rows.first();
-    for (QWidget* row : rows) {
         if (row->hasFocus())
-            m_stop = row; // the keyboard is here: Tab comes back here
+            setStop(row);
     }
+    // Rows made anew: the one standing for the row left last (same object name) takes its place.
+    if (!rows.contains(m_stop.data())) {
+        m_stop = nullptr;
+        for (QWidget* row : rows) {
+            if (!m_stopName.isEmpty() && row->objectName() == m_stopName)
+                m_stop = row;
+        }
+    }
+}
+
+void RovingFocus::setStop(QWidget* row) {
+    m_stop = row;
+    m_stopName = row ? row->objectName() : QString();
 }
 
 bool RovingFocus::eventFilter(QObject* watched, QEvent* event) {
@@ -40,7 +49,7 @@ bool RovingFocus::eventFilter(QObject* watched, QEvent* event) {
             m_stop != watched && m_stop->isVisible())
             m_stop->setFocus(reason);
         else
-            m_stop = m_rows.at(index);
+            setStop(m_rows.at(index));
     }
     if (event->type() == QEvent::KeyPress && handleKey(index, *static_cast<QKeyEvent*>(event)))
         return true;
@@ -70,7 +79,7 @@ bool RovingFocus::handleKey(int from, const QKeyEvent& event) {
     switch (event.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        m_stop = m_rows.at(from);
+        setStop(m_rows.at(from));
         leave(event.key() == Qt::Key_Tab && !(event.modifiers() & Qt::ShiftModifier));
         return true;
     case Qt::Key_Up:
@@ -124,7 +133,7 @@ void RovingFocus::moveTo(int index) {
     QWidget* row = m_rows.at(index);
     if (!row)
         return;
-    m_stop = row;
+    setStop(row);
     row->setFocus(Qt::OtherFocusReason);
 }
 

@@ -253,14 +253,8 @@ void SidebarView::applyTabOrder() {
     QList<QWidget*> order{m_tenantTile->tileButton(), m_tenantTile->switchButton(), m_search,
                           m_shortcutHelp, m_groupPlus};
     const auto keyRows = [&order](RovingFocus* keys, const QList<SidebarRoomRow*>& rows) {
-        QList<QWidget*> widgets;
-        QWidget* selected = nullptr;
-        for (auto* row : rows) {
-            widgets.append(row);
-            if (row->isSelected())
-                selected = row;
-        }
-        keys->setRows(widgets, selected);
+        const QList<QWidget*> widgets(rows.cbegin(), rows.cend());
+        keys->setRows(widgets);
         order.append(widgets);
     };
     keyRows(m_groupKeys, m_favourites->rows() + m_others->rows());

@@ -419,6 +419,21 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), dmRows.at(1));
         QCOMPARE(tab(window)->objectName(), QStringLiteral("settingsLink"));
 
+        // A row moved with Alt+Down is made anew and keeps the keyboard, Tab stop and all.
+        const QList<SidebarRoomRow*> others = view->others()->rows();
+        QVERIFY(others.size() >= 2);
+        const qint64 moved = others.first()->roomId();
+        others.first()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(others.first(), Qt::Key_Down, Qt::AltModifier);
+        const auto focusedRoom = [] {
+            auto* row = qobject_cast<SidebarRoomRow*>(QApplication::focusWidget());
+            return row ? row->roomId() : qint64(-1);
+        };
+        QVERIFY(test::waitUntil([&] { return focusedRoom() == moved; }));
+        tab(window);
+        tab(window, Qt::ShiftModifier);
+        QCOMPARE(focusedRoom(), moved);
+
         // Enter and Space act on what has the focus.
         QSignalSpy navigate(view, &SidebarView::navigate);
         view->findChild<QWidget*>(QStringLiteral("logoutButton"))->setFocus(Qt::TabFocusReason);
