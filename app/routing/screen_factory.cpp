@@ -21,7 +21,7 @@
 #include "shell/home_shell_desktop.h"
 #include "shell/narrow_layout.h"
 
-#include <QShortcut>
+#include <QAction>
 
 namespace velmio {
 
@@ -58,9 +58,13 @@ QWidget* shellPage(ProviderContainer& container, AppRouter* router, const RouteM
 
 // Ctrl+F anywhere in the signed-in frame opens the search and puts the cursor in its field.
 void addSearchShortcut(QWidget* shell, AppRouter* router) {
-    auto* find = new QShortcut(QKeySequence::Find, shell);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(find, &QShortcut::activated, shell, [shell, router] {
+    // An action rather than a bare shortcut, so that the shortcut help lists and runs it.
+    auto* find = new QAction(QStringLiteral("メッセージを検索"), shell);
+    find->setObjectName(QStringLiteral("searchAction"));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    shell->addAction(find);
+    QObject::connect(find, &QAction::triggered, shell, [shell, router] {
         if (router)
             router->go(QStringLiteral("/search"));
         if (auto* search = shell->findChild<SearchScreen*>())

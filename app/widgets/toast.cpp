@@ -1,6 +1,7 @@
 #include "widgets/toast.h"
 
 #include "theme/app_theme.h"
+#include "widgets/accessible_role.h"
 #include "widgets/icon_button.h"
 
 #include <QEvent>
@@ -19,6 +20,9 @@ Toast::Toast(QWidget* window, const QString& text, std::optional<Action> action)
     : QFrame(window) {
     setObjectName(QLatin1String(toastName));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A notice that appears by itself is spoken as one, its text its name.
+    setAccessibleRole(this, QAccessible::Notification);
+    setAccessibleName(text);
     const AppTheme& theme = appTheme();
     setStyleSheet(QStringLiteral("#velmioToast { background: %1; border-radius: %2px; }"
                                  "#velmioToast QLabel { color: %3; }"
@@ -76,6 +80,7 @@ Toast* Toast::show(QWidget* anchor, const QString& text, std::chrono::millisecon
     toast->place();
     toast->QFrame::show();
     toast->raise();
+    announceLiveText(toast);
     if (toast->m_timed)
         QTimer::singleShot(duration, toast, &QWidget::close);
     return toast;

@@ -11,6 +11,8 @@
 #include "screens/chat/chat_jump_pills.h"
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/composer/chat_composer_pane.h"
+#include "screens/chat/composer/composer_text_edit.h"
+#include "screens/chat/composer/message_composer.h"
 #include "screens/chat/emoji/emoji_picker_sheet.h"
 #include "screens/chat/header/chat_header.h"
 #include "screens/chat/loader_image_source.h"
@@ -22,8 +24,10 @@
 #include "services/media/image_loader.h"
 #include "services/platform/browser_opener.h"
 #include "theme/app_theme.h"
+#include "widgets/focus_when_shown.h"
 #include "widgets/toast.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -78,6 +82,8 @@ ChatScreen::ChatScreen(ProviderContainer& container, AppRouter* router, qint64 r
     connect(&live, &LiveSyncService::onlineUsersChanged, this, [this] { refreshContext(); });
     connect(&live, &LiveSyncService::awayUsersChanged, this, [this] { refreshContext(); });
 
+    if (!messageId)
+        focusComposerOnOpen();
     wireFocusRequests(messageId);
     refreshContext();
     refresh();
@@ -135,6 +141,27 @@ void ChatScreen::buildComposer() {
     connect(this, &ChatScreen::deleteAttachmentRequested, m_composer,
             &ChatComposerPane::deleteAttachment);
     connect(this, &ChatScreen::createPollRequested, m_composer, &ChatComposerPane::createPoll);
+    // Paging keys typed in the composer move the timeline; the composer keeps focus and text.
+    m_composer->composer()->field()->installEventFilter(this);
+}
+
+bool ChatScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && m_view->scrollByKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChatScreen::focusComposerOnOpen() {
+    if (isVisible())
+        focusWhenShown(m_composer->composer()->field());
+    else
+        m_focusOnShow = true;
+}
+
+void ChatScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(m_focusOnShow, false))
+        focusWhenShown(m_composer->composer()->field());
 }
 
 void ChatScreen::wireTimeline() {
@@ -165,8 +192,18 @@ void ChatScreen::wireTimeline() {
         });
     });
     connect(m_view, &TimelineView::openAttachment, this,
-            [this](qint64, const MessageAttachment& attachment, const QString&,
-                   const QUrl& address) { openAttachment(attachment, address); });
+            [this](qint64 messageId, const MessageAttachment& attachment, const QString&,
+                   const QUrl& address) { openAttachment(messageId, attachment, address); });
+    connect(m_view, &TimelineView::downloadAttachmentRequested, this,
+            [this](qint64 messageId, const MessageAttachment& attachment, const QUrl& address) {
+                // The viewer fetches the file once; saving from it is the same as its button.
+                AttachmentViewer* viewer = openAttachment(messageId, attachment, address);
+                if (!viewer->isLoading())
+                    viewer->saveToDownloads();
+                else
+                    connect(viewer, &AttachmentViewer::loaded, viewer,
+                            [viewer] { viewer->saveToDownloads(); });
+            });
     connect(m_view, &TimelineView::openLink, this, [this](const QUrl& url) {
         fireAndForget(
             [](BrowserOpener& opener, QUrl target) -> QCoro::Task<> {
@@ -195,13 +232,24 @@ void ChatScreen::wireFocusRequests(std::optional<qint64> routeMessageId) {
     } else {
         take();
     }
-    // The router reuses this screen for the same room with a new "message_id".
+    // The router reuses this screen for the same room with a new "message_id", and when the
+    // user comes back to the room.
     if (m_router) {
-        connect(m_router, &AppRouter::changed, this, [this] {
+        const auto isHere = [this] {
             const auto& match = m_router->match();
-            if (match && match->id == RouteId::Chat && match->roomId == m_roomId &&
-                match->messageId)
-                jumpToMessage(*match->messageId);
+            return match && match->id == RouteId::Chat && match->roomId == m_roomId;
+        };
+        m_inRoute = isHere();
+        connect(m_router, &AppRouter::changed, this, [this, isHere] {
+            const bool here = isHere();
+            const bool cameBack = here && !m_inRoute;
+            m_inRoute = here;
+            if (!here)
+                return;
+            if (const auto& messageId = m_router->match()->messageId)
+                jumpToMessage(*messageId);
+            else if (cameBack)
+                focusComposerOnOpen();
         });
     }
 }
@@ -288,10 +336,14 @@ QCoro::Task<> ChatScreen::runJump(qint64 messageId) {
         co_return; // the view stays where the search stopped
     refresh();
     layout()->activate(); // the timeline may have just been shown: give it its size first
-    // Highlighted once it is there, so the eye finds it where the scrolling stops.
+    // Highlighted once it is there, so the eye finds it where the scrolling stops; opened at a
+    // message, the keyboard starts on its row.
+    m_focusOnShow = false;
     connect(
         m_view, &TimelineView::rowReached, this,
         [this, messageId] {
+            m_view->setCurrentRow(m_view->indexOf(rowKeyOf(messageId)));
+            m_view->setFocus(Qt::OtherFocusReason);
             setHighlight(messageId);
             m_highlightTimer.start();
             Q_EMIT jumped(messageId);
@@ -312,9 +364,19 @@ QCoro::Task<> ChatScreen::runAction(QCoro::Task<> action, QString prefix) {
                            [this](const QString& text) { notify(text); });
 }
 
-void ChatScreen::openAttachment(const MessageAttachment& attachment, const QUrl& address) {
-    AttachmentViewer::show(m_container, this, attachment.originalName, kindFor(attachment),
-                           address);
+AttachmentViewer* ChatScreen::openAttachment(qint64 messageId, const MessageAttachment& attachment,
+                                             const QUrl& address) {
+    auto* viewer = AttachmentViewer::show(m_container, this, attachment.originalName,
+                                          kindFor(attachment), address);
+    // Closed, it hands the keyboard back to the row the attachment came from.
+    connect(viewer, &AttachmentViewer::closed, this, [this, messageId] {
+        const int index = m_view->indexOf(rowKeyOf(messageId));
+        if (index < 0 || !m_view->isVisible())
+            return;
+        m_view->setCurrentRow(index);
+        m_view->setFocus(Qt::OtherFocusReason);
+    });
+    return viewer;
 }
 
 void ChatScreen::notify(const QString& text) {

@@ -19,6 +19,7 @@ class QProgressBar;
 namespace velmio {
 
 class AppRouter;
+class AttachmentViewer;
 class ChatComposerPane;
 class ChatHeader;
 class ChatJumpPills;
@@ -67,6 +68,10 @@ Q_SIGNALS:
     // A jump reached its row (after centring it).
     void jumped(qint64 messageId);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildLayout();
     void buildComposer();
@@ -78,8 +83,11 @@ private:
     void setHighlight(std::optional<qint64> messageId);
     QCoro::Task<> runJump(qint64 messageId);
     QCoro::Task<> runAction(QCoro::Task<> action, QString prefix);
-    void openAttachment(const MessageAttachment& attachment, const QUrl& address);
+    AttachmentViewer* openAttachment(qint64 messageId, const MessageAttachment& attachment,
+                                     const QUrl& address);
     void notify(const QString& text);
+    // Opening the room puts the keyboard in the composer (a jump puts it on its row).
+    void focusComposerOnOpen();
 
     ProviderContainer& m_container;
     QPointer<AppRouter> m_router;
@@ -102,6 +110,8 @@ private:
     std::optional<qint64> m_lastJumpTarget;
     std::optional<qint64> m_jumpAfterLoad;
     Watched<StateEntry<std::optional<qint64>>> m_focusRequest;
+    bool m_focusOnShow = false;
+    bool m_inRoute = false; // the router's location is this room now
     bool m_contextSet = false;
     std::optional<QString> m_contextTenant;
 };

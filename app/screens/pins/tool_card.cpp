@@ -83,6 +83,8 @@ ToolCard::ToolCard(Content content, QWidget* parent)
     m_trailing->setVisible(!content.trailing.isEmpty());
     row->addWidget(m_trailing, 0, Qt::AlignTop);
     setAccessibleName(content.title + QLatin1Char(' ') + content.subtitle);
+    // The value beside the title (a time, a size) is spoken too, after it.
+    setAccessibleDescription(content.trailing);
 }
 
 QString ToolCard::title() const {

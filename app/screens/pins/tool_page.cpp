@@ -3,6 +3,7 @@
 #include "screens/pins/tool_card.h"
 #include "theme/app_theme.h"
 #include "widgets/icon_button.h"
+#include "widgets/roving_focus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,6 +109,16 @@ void ToolPage::showCards(const QList<QWidget*>& cards) {
     column->addStretch(1);
     m_scroll->setWidget(list); // deletes the previous list
     m_list = list;
+    // Cards that are one button each are one Tab stop, the arrows moving between them; cards
+    // with controls of their own (tasks) keep every control on the Tab path.
+    QList<QWidget*> rows;
+    for (QWidget* card : cards) {
+        if (qobject_cast<ToolCard*>(card))
+            rows.append(card);
+    }
+    if (!m_cardKeys)
+        m_cardKeys = new RovingFocus(this);
+    m_cardKeys->setRows(rows.size() == cards.size() ? rows : QList<QWidget*>{});
     m_body->setCurrentWidget(m_scroll);
 }
 

@@ -11,6 +11,7 @@ class QVBoxLayout;
 
 namespace velmio {
 
+class RovingFocus;
 class ToolCard;
 
 // The frame of a room tool's screen: a header (an optional back arrow and the title), an
@@ -53,6 +54,7 @@ private:
     QLabel* m_message = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_list = nullptr;
+    RovingFocus* m_cardKeys = nullptr; // the cards are one Tab stop
     QString m_emptyText;
 };
 

@@ -21,9 +21,8 @@ void addShortcutHelp(QWidget* shell) {
     QObject::connect(help, &QAction::triggered, shell, [shell, help] {
         if (ImeComposition::active())
             return;
-        QList<QAction*> listed = shell->actions();
-        listed.removeAll(help);
-        auto* dialog = new ShortcutHelpDialog(listed, shell);
+        // Its own entry included: every shortcut of the frame is in the list.
+        auto* dialog = new ShortcutHelpDialog(shell->actions(), shell);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });

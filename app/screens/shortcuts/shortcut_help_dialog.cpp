@@ -1,7 +1,10 @@
 #include "screens/shortcuts/shortcut_help_dialog.h"
 
+#include "widgets/heading_label.h"
+
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -11,17 +14,27 @@ namespace velmio {
 
 namespace {
 
-struct FixedKey {
-    const char* keys;
+struct FieldKey {
+    QKeySequence keys;
     const char* text;
 };
 
-// Keys handled by a field rather than the frame: shown, not run from here.
-constexpr FixedKey fixedKeys[] = {
-    {"Ctrl+F", "メッセージを検索"},
-    {"↑", "空の入力欄で: 自分の最後のメッセージを編集"},
-    {"Esc", "入力欄で: 引用を解除"},
-};
+// Keys handled by a field or the timeline rather than the frame: listed, not run from here.
+QList<FieldKey> fieldKeys() {
+    return {
+        {QKeySequence(Qt::Key_Up), "空の入力欄で: 自分の最後のメッセージを編集"},
+        {QKeySequence(Qt::Key_Escape), "入力欄で: 引用を解除"},
+        {QKeySequence(Qt::Key_PageUp), "入力欄で: タイムラインを上へ"},
+        {QKeySequence(Qt::Key_PageDown), "入力欄で: タイムラインを下へ"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Home), "最初のメッセージへ (過去を読み込みながら)"},
+        {QKeySequence(Qt::CTRL | Qt::Key_End), "最新のメッセージへ"},
+    };
+}
+
+// Every entry reads the same way: the keys, then what they do.
+QString entryText(const QKeySequence& keys, const QString& text) {
+    return keys.toString(QKeySequence::NativeText) + QStringLiteral("  ") + text;
+}
 
 } // namespace
 
@@ -31,11 +44,12 @@ ShortcutHelpDialog::ShortcutHelpDialog(const QList<QAction*>& actions, QWidget* 
     setWindowTitle(QStringLiteral("キーボードショートカット"));
     setAccessibleName(QStringLiteral("キーボードショートカット"));
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new HeadingLabel(QStringLiteral("キーボードショートカット"), this));
     for (QAction* action : actions) {
-        const QString keys = action->shortcut().toString(QKeySequence::NativeText);
-        auto* button = new QPushButton(keys + QStringLiteral("  ") + action->text(), this);
+        auto* button = new QPushButton(entryText(action->shortcut(), action->text()), this);
         button->setObjectName(action->objectName());
         button->setAccessibleName(action->text());
+        button->setAccessibleDescription(action->shortcut().toString(QKeySequence::NativeText));
         button->setAutoDefault(false);
         // Closed first, so that a switcher opened from here is not stacked on the help.
         connect(button, &QPushButton::clicked, this, [this, target = QPointer<QAction>(action)] {
@@ -45,9 +59,11 @@ ShortcutHelpDialog::ShortcutHelpDialog(const QList<QAction*>& actions, QWidget* 
         });
         layout->addWidget(button);
     }
-    for (const FixedKey& key : fixedKeys) {
-        auto* label = new QLabel(
-            QString::fromUtf8(key.keys) + QStringLiteral("  ") + QString::fromUtf8(key.text), this);
+    for (const FieldKey& key : fieldKeys()) {
+        const QString text = QString::fromUtf8(key.text);
+        auto* label = new QLabel(entryText(key.keys, text), this);
+        label->setAccessibleName(text);
+        label->setAccessibleDescription(key.keys.toString(QKeySequence::NativeText));
         layout->addWidget(label);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -147,7 +147,8 @@ QLabel* VersionCheckScreen::addRow(QBoxLayout* layout, const QString& name,
     auto* value = new QLabel(row);
     value->setObjectName(objectName + QStringLiteral("Version"));
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    value->setAccessibleName(name);
+    // The value is read as itself, labelled by its caption (not the caption twice).
+    label->setBuddy(value);
     rowLayout->addWidget(label);
     rowLayout->addStretch();
     rowLayout->addWidget(value);

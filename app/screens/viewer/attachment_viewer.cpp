@@ -12,6 +12,7 @@
 #include "services/media/file_revealer.h"
 #include "services/media/save_to_folder.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_role.h"
 #include "widgets/elided_label.h"
 #include "widgets/icon_button.h"
 #include "widgets/toast.h"
@@ -64,6 +65,7 @@ AttachmentViewer::AttachmentViewer(ProviderContainer& container, QWidget* window
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground);
     setAccessibleName(m_fileName);
+    setAccessibleRole(this, QAccessible::Dialog);
     const AppTheme& theme = appTheme();
     setStyleSheet(viewerStyle(theme));
     m_cache = new AttachmentCache(
@@ -83,6 +85,7 @@ AttachmentViewer::AttachmentViewer(ProviderContainer& container, QWidget* window
     if (window) {
         window->installEventFilter(this);
         setGeometry(window->rect());
+        coverSiblings(window);
     }
     QWidget::show();
     raise();
@@ -241,11 +244,35 @@ void AttachmentViewer::reveal(const QString& path) {
         FileRevealer::reveal(path, this);
 }
 
+void AttachmentViewer::coverSiblings(QWidget* window) {
+    for (QWidget* sibling : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (sibling == this || sibling->isWindow() || !sibling->isVisible() ||
+            qobject_cast<Toast*>(sibling))
+            continue;
+        sibling->hide();
+        m_covered.append(sibling);
+    }
+}
+
+void AttachmentViewer::uncoverSiblings() {
+    for (const QPointer<QWidget>& covered : std::as_const(m_covered)) {
+        if (covered)
+            covered->show();
+    }
+    m_covered.clear();
+}
+
+void AttachmentViewer::closeEvent(QCloseEvent* event) {
+    uncoverSiblings(); // however it closes, what it covered comes back
+    QWidget::closeEvent(event);
+}
+
 void AttachmentViewer::closeViewer() {
     if (m_download)
         m_download->cancel();
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
+    uncoverSiblings();
     if (m_previousFocus)
         m_previousFocus->setFocus(Qt::OtherFocusReason);
     Q_EMIT closed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -56,6 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     AttachmentViewer(ProviderContainer& container, QWidget* window, QString fileName, QString kind,
@@ -68,6 +70,8 @@ private:
     QWidget* makePreview();
     QWidget* makeUnpreviewable();
     void closeViewer();
+    void coverSiblings(QWidget* window);
+    void uncoverSiblings();
     void reveal(const QString& path);
 
     QString m_fileName;
@@ -77,6 +81,8 @@ private:
     AttachmentCache* m_cache = nullptr;
     QPointer<AttachmentDownload> m_download;
     QPointer<QWidget> m_previousFocus;
+    // What the viewer covers, hidden while it shows so that nothing reports it as showing.
+    QList<QPointer<QWidget>> m_covered;
 
     bool m_loading = true;
     QString m_file;

@@ -80,6 +80,11 @@ void ImagePreview::present(const DecodedImage& decoded) {
     m_image = decoded.image;
     if (m_image.isNull())
         m_error = QStringLiteral("画像を 表示できません: ") + decoded.error;
+    // The reader hears what the picture is before how to move it.
+    setAccessibleName(
+        m_image.isNull()
+            ? m_error
+            : QStringLiteral("画像 %1 × %2 ピクセル").arg(m_image.width()).arg(m_image.height()));
     m_bar->setVisible(hasImage());
     viewChanged();
 }

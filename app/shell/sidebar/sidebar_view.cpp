@@ -11,6 +11,7 @@
 #include "widgets/focus_when_shown.h"
 #include "widgets/icon_button.h"
 #include "widgets/product_logo.h"
+#include "widgets/roving_focus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,7 +47,9 @@ SidebarView::SidebarView(QWidget* parent)
     , m_settingsLink(new SidebarLinkRow(VectorIcon::Bell, QStringLiteral("通知設定"), this))
     , m_versionLink(new SidebarLinkRow(VectorIcon::Update, QStringLiteral("バージョン確認"), this))
     , m_userTile(new SidebarUserTile(this))
-    , m_versionFooter(new QLabel(this)) {
+    , m_versionFooter(new QLabel(this))
+    , m_groupKeys(new RovingFocus(this))
+    , m_dmKeys(new RovingFocus(this)) {
     setObjectName(QStringLiteral("Sidebar"));
     setFixedWidth(width);
     setAttribute(Qt::WA_StyledBackground);
@@ -247,12 +250,14 @@ void SidebarView::rebuildDms() {
 void SidebarView::applyTabOrder() {
     QList<QWidget*> order{m_tenantTile->tileButton(), m_tenantTile->switchButton(), m_search,
                           m_shortcutHelp, m_groupPlus};
-    for (auto* list : {m_favourites, m_others})
-        for (auto* row : list->rows())
-            order.append(row);
+    const auto keyRows = [&order](RovingFocus* keys, const QList<SidebarRoomRow*>& rows) {
+        const QList<QWidget*> widgets(rows.cbegin(), rows.cend());
+        keys->setRows(widgets);
+        order.append(widgets);
+    };
+    keyRows(m_groupKeys, m_favourites->rows() + m_others->rows());
     order.append(m_dmPlus);
-    for (auto* row : std::as_const(m_dmRowList))
-        order.append(row);
+    keyRows(m_dmKeys, m_dmRowList);
     order << m_settingsLink << m_versionLink << m_userTile->logoutButton();
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

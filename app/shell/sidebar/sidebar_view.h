@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace velmio {
 
 class GroupListReorderable;
+class RovingFocus;
 class SidebarLinkRow;
 class SidebarRoomRow;
 class SidebarTenantTile;
@@ -64,6 +65,9 @@ private:
     SidebarLinkRow* m_versionLink;
     SidebarUserTile* m_userTile;
     QLabel* m_versionFooter;
+    // The group rooms (both sections) and the DMs are one Tab stop each.
+    RovingFocus* m_groupKeys;
+    RovingFocus* m_dmKeys;
 };
 
 } // namespace velmio

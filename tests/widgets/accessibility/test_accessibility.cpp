@@ -24,10 +24,12 @@
 #include "shell/sidebar/sidebar_view.h"
 #include "wait.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/toast.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -230,6 +232,20 @@ private Q_SLOTS:
         }
     }
 
+    // A notice that appears by itself is spoken as one, named by its text. (The announcement
+    // itself goes through the platform's bridge, which an offscreen run has not.)
+    void noticesAreSpokenAsNotices() {
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Toast* toast = Toast::show(&window, QStringLiteral("保存しました"));
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(toast);
+        QCOMPARE(notice->role(), QAccessible::Notification);
+        QCOMPARE(notice->text(QAccessible::Name), QStringLiteral("保存しました"));
+        checkSpokenTexts(walk(&window));
+    }
+
     void tenantChoiceSpeaksAndWorksFromTheKeyboard() {
         auto c = signedIn();
         QVERIFY(c);
@@ -356,27 +372,71 @@ private Q_SLOTS:
         }
         QVERIFY(spokeUnread);
 
-        // Tab walks the sidebar from top to bottom and ends on sign-out.
-        QStringList expected{"tenantTileButton", "tenantSwitch", "searchInput",
-                             "shortcutHelpButton", "groupHeaderPlus"};
-        for (auto* row : rows)
-            expected << row->objectName();
-        expected << "dmHeaderPlus";
+        // Tab walks the sidebar from top to bottom and ends on sign-out; each list of rooms is
+        // one stop, entered at its first row.
+        QList<SidebarRoomRow*> dmRows;
         for (auto* row : view->findChildren<SidebarRoomRow*>()) {
             if (row->isVisible() && !rows.contains(row))
-                expected << row->objectName();
+                dmRows << row;
         }
-        expected << "settingsLink"
-                 << "versionLink"
-                 << "logoutButton";
+        QVERIFY(rows.size() > 2 && dmRows.size() > 1);
+        const QStringList expected{"tenantTileButton", "tenantSwitch",
+                                   "searchInput",      "shortcutHelpButton",
+                                   "groupHeaderPlus",  rows.first()->objectName(),
+                                   "dmHeaderPlus",     dmRows.first()->objectName(),
+                                   "settingsLink",     "versionLink",
+                                   "logoutButton"};
         startFromNothing();
         QStringList path;
         for (qsizetype i = 0; i < expected.size(); ++i)
             path << tab(window)->objectName();
         QCOMPARE(path, expected);
 
+        // Inside a list the arrows, Home, End and typing move; Tab comes back to the row left.
+        rows.first()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rows.at(1));
+        press(Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), rows.last());
+        press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), rows.at(rows.size() - 2));
+        press(Qt::Key_Home);
+        QCOMPARE(QApplication::focusWidget(), rows.first());
+        const QString wanted = rows.at(2)->accessibleName().left(2);
+        for (const QChar letter : wanted) { // room names are not ASCII: keys by their text
+            QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(QApplication::focusWidget(), &typed);
+        }
+        QVERIFY2(
+            QApplication::focusWidget()->accessibleName().startsWith(wanted, Qt::CaseInsensitive),
+            qPrintable(QApplication::focusWidget()->accessibleName()));
+        QWidget* left = QApplication::focusWidget();
+        QCOMPARE(tab(window)->objectName(), QStringLiteral("dmHeaderPlus"));
+        QCOMPARE(tab(window, Qt::ShiftModifier), left);
+        QCOMPARE(tab(window)->objectName(), QStringLiteral("dmHeaderPlus"));
+        QCOMPARE(tab(window), dmRows.first());
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), dmRows.at(1));
+        QCOMPARE(tab(window)->objectName(), QStringLiteral("settingsLink"));
+
+        // A row moved with Alt+Down is made anew and keeps the keyboard, Tab stop and all.
+        const QList<SidebarRoomRow*> others = view->others()->rows();
+        QVERIFY(others.size() >= 2);
+        const qint64 moved = others.first()->roomId();
+        others.first()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(others.first(), Qt::Key_Down, Qt::AltModifier);
+        const auto focusedRoom = [] {
+            auto* row = qobject_cast<SidebarRoomRow*>(QApplication::focusWidget());
+            return row ? row->roomId() : qint64(-1);
+        };
+        QVERIFY(test::waitUntil([&] { return focusedRoom() == moved; }));
+        tab(window);
+        tab(window, Qt::ShiftModifier);
+        QCOMPARE(focusedRoom(), moved);
+
         // Enter and Space act on what has the focus.
         QSignalSpy navigate(view, &SidebarView::navigate);
+        view->findChild<QWidget*>(QStringLiteral("logoutButton"))->setFocus(Qt::TabFocusReason);
         tab(window, Qt::ShiftModifier); // バージョン確認
         press(Qt::Key_Space);
         QCOMPARE(navigate.last().first().toString(), QStringLiteral("/version"));

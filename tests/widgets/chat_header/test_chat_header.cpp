@@ -14,6 +14,7 @@
 #include "screens/chat/members/members_sheet.h"
 #include "signed_in_room_fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLayout>
@@ -344,6 +345,9 @@ private Q_SLOTS:
         const QString bob = m_names.value(id(QStringLiteral("bob")));
         const QString carol = m_names.value(id(QStringLiteral("carol")));
         QCOMPARE(line->text(), bob + QStringLiteral(" が入力中..."));
+        // A screen reader reads who types, not a fixed caption.
+        QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name),
+                 line->text());
         QVERIFY(line->isRefreshing());
         typing(m.general, id(QStringLiteral("carol")));
         QCOMPARE(line->text(),

@@ -1,5 +1,6 @@
 // The pinned list against the local server: an empty room's text, a pinned message's card
-// (author, body, pin time) and a card leading back to the room with the message to scroll to.
+// (author, body, pin time) and a card leading back to the room with the message to scroll to;
+// the cards are one Tab stop, the arrows moving between them, each read with its time.
 #include "container/provider_container.h"
 #include "providers/session_providers.h"
 #include "routing/router_provider.h"
@@ -9,6 +10,8 @@
 #include "signed_in_session.h"
 #include "wait.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
@@ -79,6 +82,37 @@ private Q_SLOTS:
                 std::optional<qint64>(pinned));
         QCOMPARE(m_session.container().read(routerProvider).location(),
                  QStringLiteral("/rooms/%1").arg(room));
+    }
+
+    void cardsAreOneTabStop() {
+        const qint64 room = newRoom(QStringLiteral("ピンいくつも"));
+        for (int i = 0; i < 3; ++i) {
+            const qint64 id = post(room, QStringLiteral("お知らせ %1").arg(i));
+            QCOMPARE(m_session.server()
+                         .request("POST",
+                                  m_session.path(QStringLiteral("/messages/%1/pin").arg(id)),
+                                  m_alice)
+                         .status,
+                     200);
+        }
+        auto screen = openScreen(room);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        const auto cards = screen->page()->cards();
+        QCOMPARE(int(cards.size()), 3);
+        for (ToolCard* card : cards)
+            QCOMPARE(QAccessible::queryAccessibleInterface(card)->text(QAccessible::Description),
+                     card->trailing());
+        cards.first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cards.first(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), cards.at(1));
+        // Tab leaves the list from any card; Shift+Tab comes back to the card left.
+        QTest::keyClick(cards.at(1), Qt::Key_Tab);
+        QVERIFY(!cards.contains(qobject_cast<ToolCard*>(QApplication::focusWidget())));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), cards.at(1));
+        QTest::keyClick(cards.at(1), Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), cards.at(2));
     }
 };
 

@@ -1,14 +1,18 @@
-// The shortcut help: Ctrl+/ lists the frame's actions as named buttons that run them, the
-// sidebar's way in finds it from any child, and no shortcut fires while an input method
-// is composing.
+// The shortcut help: Ctrl+/ lists the frame's actions as named buttons that run them (its own
+// included) under a heading, every entry in one form, the sidebar's way in finds it from any
+// child, and no shortcut fires while an input method is composing.
 #include "screens/shortcuts/shortcut_help.h"
 #include "screens/shortcuts/shortcut_help_dialog.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -57,6 +61,52 @@ private Q_SLOTS:
         run->click();
         QCOMPARE(triggered.count(), 1);
         QVERIFY(!frame.help()->isVisible());
+    }
+
+    void headingAndEveryShortcutInOneForm() {
+        Frame frame;
+        openShortcutHelp(frame.field);
+        ShortcutHelpDialog* help = frame.help();
+        QVERIFY(help);
+        QList<QWidget*> entries;
+        QWidget* heading = nullptr;
+        for (int i = 0; i < help->layout()->count(); ++i) {
+            QWidget* widget = help->layout()->itemAt(i)->widget();
+            if (!widget || qobject_cast<QDialogButtonBox*>(widget))
+                continue;
+            if (!heading)
+                heading = widget;
+            else
+                entries << widget;
+        }
+        QAccessibleInterface* title = QAccessible::queryAccessibleInterface(heading);
+        QCOMPARE(title->role(), QAccessible::Heading);
+        QCOMPARE(title->text(QAccessible::Name), QStringLiteral("キーボードショートカット"));
+
+        // "keys  what they do", the keys as the description and the rest as the name.
+        static const QRegularExpression form(QStringLiteral("^(\\S+)  (.+)$"));
+        QStringList keys;
+        for (QWidget* entry : entries) {
+            auto* button = qobject_cast<QPushButton*>(entry);
+            auto* label = qobject_cast<QLabel*>(entry);
+            const QString text = button ? button->text() : label ? label->text() : QString();
+            const auto match = form.match(text);
+            QVERIFY2(match.hasMatch(), qPrintable(text));
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(entry);
+            QCOMPARE(spoken->text(QAccessible::Name), match.captured(2));
+            QCOMPARE(spoken->text(QAccessible::Description), match.captured(1));
+            keys << match.captured(1);
+        }
+        QVERIFY2(keys.contains(QStringLiteral("Ctrl+K")) && keys.contains(QStringLiteral("Ctrl+/")),
+                 qPrintable(keys.join(',')));
+
+        // Its own entry runs it too: the help opens again.
+        auto* self = help->findChild<QPushButton*>(QStringLiteral("shortcutHelpAction"));
+        QVERIFY(self);
+        QSignalSpy triggered(frame.shell.findChild<QAction*>(QStringLiteral("shortcutHelpAction")),
+                             &QAction::triggered);
+        self->click();
+        QCOMPARE(triggered.count(), 1);
     }
 
     void openFromAChildWidget() {

@@ -603,6 +603,146 @@ private Q_SLOTS:
         QCOMPARE(row->childCount(), 7);
     }
 
+    // What a row holds is reachable: links, attachments, poll options, chips and the read count
+    // are its children with a name, a role and an action, and the keyboard walks them with
+    // Right/Left, presses with Enter or Space and goes back to the row with Escape.
+    void rowPartsAreChildrenAndKeyboardReachable() {
+        ChatMessage own = message(21, self, "read [the docs](https://docs.test/a) first");
+        own.attachments = {attachment(80, "photo.png", "image/png"),
+                           attachment(81, "report.pdf", "application/pdf")};
+        Poll poll;
+        poll.question = QStringLiteral("昼食?");
+        poll.options = {QStringLiteral("寿司"), QStringLiteral("蕎麦")};
+        poll.tally.insert(1, PollOption{1, {self}});
+        own.poll = poll;
+        own.reactionSummary = {ReactionSummary{"👍", 2}};
+        show({rowOf(own, 3)});
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(view.get())->child(0);
+        QVERIFY(row);
+        struct Child {
+            QString name;
+            QAccessible::Role role;
+            QStringList actions;
+            bool checked;
+        };
+        QList<Child> parts;
+        QCOMPARE(row->child(0)->text(QAccessible::Name), "リアクション");
+        for (int i = 5; i < row->childCount(); ++i) { // after the action bar, covered above
+            QAccessibleInterface* child = row->child(i);
+            QCOMPARE(child->parent(), row);
+            QCOMPARE(row->indexOfChild(child), i);
+            parts.append(
+                {child->text(QAccessible::Name), child->role(),
+                 child->actionInterface() ? child->actionInterface()->actionNames() : QStringList(),
+                 bool(child->state().checked)});
+        }
+        const QString press = QAccessibleActionInterface::pressAction();
+        const QList<std::tuple<QString, QAccessible::Role, QStringList, bool>> expected{
+            {"the docs", QAccessible::Link, {press}, false},
+            {"画像: photo.png", QAccessible::Graphic, {press, "download"}, false},
+            {"ファイル: report.pdf", QAccessible::Button, {press, "download"}, false},
+            {"添付を削除: report.pdf", QAccessible::Button, {press}, false},
+            {"投票: 寿司 0票", QAccessible::RadioButton, {press}, false},
+            {"投票: 蕎麦 1票", QAccessible::RadioButton, {press}, true},
+            {"👍 2", QAccessible::Button, {press}, false},
+            {"既読 3", QAccessible::StaticText, {}, false},
+        };
+        QCOMPARE(parts.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const auto& [name, role, actions, checked] = expected.at(i);
+            QCOMPARE(parts.at(i).name, name);
+            QCOMPARE(parts.at(i).role, role);
+            QCOMPARE(parts.at(i).actions, actions);
+            QCOMPARE(parts.at(i).checked, checked);
+        }
+
+        // Through the accessible actions: open, download, vote, follow the link.
+        QSignalSpy open(view.get(), &TimelineView::openAttachment);
+        QSignalSpy download(view.get(), &TimelineView::downloadAttachmentRequested);
+        QSignalSpy vote(view.get(), &TimelineView::vote);
+        QSignalSpy link(view.get(), &TimelineView::openLink);
+        QSignalSpy react(view.get(), &TimelineView::react);
+        const auto childNamed = [&](const QString& name) -> QAccessibleInterface* {
+            for (int i = 0; i < row->childCount(); ++i)
+                if (row->child(i)->text(QAccessible::Name) == name)
+                    return row->child(i);
+            return nullptr;
+        };
+        childNamed("画像: photo.png")->actionInterface()->doAction("download");
+        QCOMPARE(download.count(), 1);
+        QCOMPARE(download.at(0).at(2).toUrl(), attachmentAddress(80));
+        childNamed("the docs")->actionInterface()->doAction(press);
+        QCOMPARE(link.count(), 1);
+        QCOMPARE(link.at(0).at(0).toUrl(), QUrl("https://docs.test/a"));
+        QVERIFY(childNamed("the docs")
+                    ->rect()
+                    .intersects(QRect(
+                        view->viewport()->mapToGlobal(partRect(*view, 0, Part::Body).topLeft()),
+                        partRect(*view, 0, Part::Body).size())));
+
+        // The keyboard: Right walks the controls from the row, Enter acts, Escape goes back.
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        view->setFocus();
+        view->setCurrentRow(0);
+        const auto focusedName = [&] {
+            QAccessibleInterface* focused = row->focusChild();
+            return focused ? focused->text(QAccessible::Name) : QString();
+        };
+        const auto rightUntil = [&](const QString& name) {
+            for (int i = 0; i < row->childCount() && focusedName() != name; ++i)
+                QTest::keyClick(view.get(), Qt::Key_Right);
+            return focusedName() == name;
+        };
+        QVERIFY(rightUntil("画像: photo.png"));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QCOMPARE(open.count(), 1);
+        QCOMPARE(open.at(0).at(3).toUrl(), attachmentAddress(80));
+        QVERIFY(rightUntil("投票: 寿司 0票"));
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        QCOMPARE(vote.count(), 1);
+        QCOMPARE(vote.at(0).at(1).toInt(), 0);
+        QVERIFY(rightUntil("👍 2"));
+        QTest::keyClick(view.get(), Qt::Key_Enter);
+        QCOMPARE(react.count(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Left);
+        QCOMPARE(focusedName(), "投票: 蕎麦 1票");
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QCOMPARE(view->focusedControl().kind, TimelineHit::Kind::None);
+        QCOMPARE(focusedName(), QString());
+        QCOMPARE(view->currentRow(), 0);
+    }
+
+    // Page Up at the top of what is loaded asks for older rows, as the wheel does; Home keeps
+    // the keyboard on the oldest row while older pages arrive.
+    void keysAtTheTopAskForOlderRows() {
+        show(history(100, 30));
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        view->setFocus();
+        QSignalSpy nearTop(view.get(), &TimelineView::nearTop);
+        for (int i = 0; i < 40 && view->currentRow() != 0; ++i)
+            QTest::keyClick(view.get(), Qt::Key_PageUp);
+        QCOMPARE(view->currentRow(), 0);
+        QTest::keyClick(view.get(), Qt::Key_PageUp);
+        QVERIFY(nearTop.wait(1000) || nearTop.count() > 0);
+
+        QTest::keyClick(view.get(), Qt::Key_Home);
+        QVERIFY(view->isFollowingTop());
+        nearTop.clear();
+        view->prependRows(history(70, 30));
+        QCOMPARE(view->currentRow(), 0);
+        QCOMPARE(view->rowAt(0).messageId, 70);
+        QVERIFY(view->isRowVisible(view->rowAt(0).key()));
+        QVERIFY(nearTop.wait(1000)); // and asks for the next page
+        // Another key ends it: a later page leaves the keyboard where it is.
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        view->prependRows(history(40, 30));
+        QCOMPARE(view->rowAt(view->currentRow()).messageId, 71);
+    }
+
     void centredLabelsElideOnlyWhenShort_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("join") << "erin さんがグループに参加しました";

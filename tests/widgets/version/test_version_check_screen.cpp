@@ -1,7 +1,7 @@
 // The version check against the local server, offscreen: an announced newer version offers
 // the update (with or without its download), the sidebar's dot follows the session, answers
 // without this platform or without "latest" offer nothing, a second "再確認" while one runs
-// does nothing, and a failed check says why.
+// does nothing, a failed check says why, and each value is spoken with its caption.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "headless_sign_in.h"
@@ -15,6 +15,7 @@
 #include "services/update/version_cache.h"
 #include "wait.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
@@ -130,6 +131,19 @@ private Q_SLOTS:
         QVERIFY(shown(screen.get(), "releaseNotesButton"));
         QVERIFY(!shown(screen.get(), "upToDateText"));
         QVERIFY(dot.value());
+        // A screen reader reads each value, labelled by its caption (never the caption twice).
+        const QList<std::pair<const char*, QString>> spoken{
+            {"currentVersion", QStringLiteral("現在のバージョン")},
+            {"latestVersion", QStringLiteral("最新バージョン")},
+            {"minimumVersion", QStringLiteral("必要なバージョン")}};
+        for (const auto& [name, caption] : spoken) {
+            QAccessibleInterface* value = QAccessible::queryAccessibleInterface(
+                screen->findChild<QLabel*>(QLatin1String(name)));
+            QCOMPARE(value->text(QAccessible::Name), text(screen.get(), name));
+            const auto labels = value->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first().first->text(QAccessible::Name), caption);
+        }
 
         QUrl started;
         QString latest;

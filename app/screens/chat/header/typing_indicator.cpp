@@ -9,6 +9,7 @@
 #include "services/live/room_members_feed.h"
 #include "services/realtime/realtime_service.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_role.h"
 
 namespace velmio {
 
@@ -17,7 +18,7 @@ TypingIndicator::TypingIndicator(ProviderContainer& container, qint64 roomId, QW
     , m_container(container)
     , m_roomId(roomId) {
     setObjectName(QStringLiteral("typingIndicator"));
-    setAccessibleName(QStringLiteral("入力中のユーザー"));
+    // No fixed name: a screen reader reads the line's own text, who types.
     QFont font = appTheme().font(TextRole::Small);
     font.setItalic(true);
     setFont(font);
@@ -50,8 +51,11 @@ void TypingIndicator::refresh() {
     const auto selfId = snapshot.user ? std::optional<qint64>(snapshot.user->id) : std::nullopt;
     const QString text =
         m_realtime ? typingLineText(m_realtime->typingUsersForRoom(m_roomId), selfId) : QString();
+    const bool changed = text != this->text();
     setText(text);
     setVisible(!text.isEmpty()); // takes no space while nobody types
+    if (changed)
+        announceLiveText(this);
     if (text.isEmpty())
         m_refresh.stop();
     else if (!m_refresh.isActive())

@@ -17,11 +17,9 @@ TimelineControlAccessible::TimelineControlAccessible(TimelineView* view, QString
 std::optional<RowControl> TimelineControlAccessible::current() const {
     if (!m_view)
         return std::nullopt;
-    for (const RowControl& control : rowControls(*m_view, m_view->indexOf(m_rowKey))) {
-        if (control.hit.kind == m_hit.kind && control.hit.index == m_hit.index)
-            return control;
-    }
-    return std::nullopt;
+    const QList<RowControl> controls = rowControls(*m_view, m_view->indexOf(m_rowKey));
+    const int at = indexOfControl(controls, m_hit);
+    return at < 0 ? std::nullopt : std::optional<RowControl>(controls.at(at));
 }
 
 bool TimelineControlAccessible::isValid() const {
@@ -61,7 +59,22 @@ QAccessible::State TimelineControlAccessible::state() const {
         return state;
     }
     state.offscreen = !m_view->isRowVisible(m_rowKey);
+    state.focusable = true; // the keyboard reaches the read count too, to hear it
+    state.focused = m_view->hasFocus() && m_view->focusedControl().kind == m_hit.kind &&
+                    m_view->focusedControl().index == m_hit.index &&
+                    m_view->currentRow() == control->hit.row;
+    state.checkable = control->checkable;
+    state.checked = control->checked;
     return state;
+}
+
+QAccessible::Role TimelineControlAccessible::role() const {
+    const auto control = current();
+    return control ? control->role : QAccessible::Button;
+}
+
+QString TimelineControlAccessible::downloadAction() {
+    return QStringLiteral("download");
 }
 
 void* TimelineControlAccessible::interface_cast(QAccessible::InterfaceType type) {
@@ -70,15 +83,35 @@ void* TimelineControlAccessible::interface_cast(QAccessible::InterfaceType type)
 }
 
 QStringList TimelineControlAccessible::actionNames() const {
+    const auto control = current();
+    if (!control || !control->pressable)
+        return {};
+    if (control->downloadable)
+        return {pressAction(), downloadAction()};
     return {pressAction()};
+}
+
+QString TimelineControlAccessible::localizedActionDescription(const QString& actionName) const {
+    if (actionName == downloadAction())
+        return QStringLiteral("ダウンロード");
+    return QAccessibleActionInterface::localizedActionDescription(actionName);
+}
+
+QStringList TimelineControlAccessible::keyBindingsForAction(const QString& actionName) const {
+    if (actionName == pressAction())
+        return {QStringLiteral("Enter")};
+    return {};
 }
 
 void TimelineControlAccessible::doAction(const QString& actionName) {
     const auto control = current();
-    if (!control || actionName != pressAction())
+    if (!control || !control->pressable)
         return;
     m_view->setCurrentRow(control->hit.row);
-    m_view->activate(control->hit);
+    if (actionName == pressAction())
+        m_view->activate(control->hit);
+    else if (actionName == downloadAction() && control->downloadable)
+        m_view->downloadAttachment(control->hit);
 }
 
 } // namespace velmio

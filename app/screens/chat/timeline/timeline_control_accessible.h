@@ -11,8 +11,9 @@ namespace velmio {
 
 class TimelineView;
 
-// One pressable control of a timeline row for screen readers: an action bar button, a quick
-// reaction or a reaction chip, named by what it does, pressed through the action interface.
+// One control of a timeline row for screen readers: an action bar button, a quick reaction, a
+// link, an attachment, a poll option, a reaction chip or the read count, named by what it does
+// or says, pressed through the action interface (an attachment also downloads).
 class TimelineControlAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     // `hit` names the control (its kind and index); its row is found again by `rowKey`.
@@ -31,13 +32,16 @@ public:
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
-    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::Role role() const override;
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    QString localizedActionDescription(const QString& actionName) const override;
+    QStringList keyBindingsForAction(const QString& actionName) const override;
+
+    static QString downloadAction();
 
 private:
     // The control as the row has it now; none once the row or the control is gone.

@@ -19,6 +19,7 @@ struct TimelineHit {
         Action,           // action bar button `index` (an ActionBarLayout::Action)
         QuickReaction,    // quick reaction `index`
         AddReaction,      // the strip's add button
+        ReadCount,        // the read count of an own message (only read, never pressed)
     };
 
     Kind kind = Kind::None;

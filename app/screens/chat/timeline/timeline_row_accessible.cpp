@@ -43,13 +43,14 @@ int TimelineRowAccessible::indexOfChild(const QAccessibleInterface* child) const
     const auto* control = dynamic_cast<const TimelineControlAccessible*>(child);
     if (!control || !m_view)
         return -1;
-    const QList<RowControl> controls = rowControls(*m_view, index());
-    for (int i = 0; i < controls.size(); ++i) {
-        if (controls.at(i).hit.kind == control->hit().kind &&
-            controls.at(i).hit.index == control->hit().index)
-            return i;
-    }
-    return -1;
+    return indexOfControl(rowControls(*m_view, index()), control->hit());
+}
+
+QAccessibleInterface* TimelineRowAccessible::focusChild() const {
+    if (!m_view || !m_view->hasFocus() || m_view->currentRow() != index())
+        return nullptr;
+    const int at = indexOfControl(rowControls(*m_view, index()), m_view->focusedControl());
+    return at >= 0 ? child(at) : nullptr;
 }
 
 QAccessibleInterface* TimelineRowAccessible::childAt(int x, int y) const {

@@ -19,7 +19,6 @@ namespace {
 
 // Pictures of rows further than this many viewport heights from the view are released.
 constexpr int releaseDistance = 3;
-constexpr int nearTopDistance = 80;
 
 } // namespace
 
@@ -142,6 +141,7 @@ void TimelineView::setRows(const QList<TimelineRow>& rows) {
     m_withImages.clear();
     m_anchorKey.clear();
     m_atBottom = true;
+    m_followTop = false;
     insertEntries(0, rows);
     syncLayout();
     TimelineAccessible::rowsReset(this);
@@ -151,6 +151,13 @@ void TimelineView::prependRows(const QList<TimelineRow>& rows) {
     insertEntries(0, rows);
     syncLayout();
     TimelineAccessible::rowsReset(this);
+    if (m_followTop) {
+        if (hasFocus())
+            moveCurrent(0);
+        else
+            showTop();
+        requestOlderIfNearTop();
+    }
 }
 
 void TimelineView::appendRows(const QList<TimelineRow>& rows) {
@@ -268,6 +275,7 @@ void TimelineView::noteScrolled(qint64 top) {
 void TimelineView::scrollContentsBy(int, int) {
     if (m_applying)
         return;
+    m_followTop = false; // the user scrolls: the view no longer seeks the oldest row
     const int top = verticalScrollBar()->value();
     noteScrolled(top);
     syncLayout();
@@ -278,13 +286,47 @@ void TimelineView::scrollContentsBy(int, int) {
 void TimelineView::scrollToBottom() {
     stopJump();
     m_atBottom = true;
+    m_followTop = false;
     syncLayout();
+}
+
+void TimelineView::showTop() {
+    if (m_entries.empty())
+        return;
+    m_atBottom = false;
+    m_anchorKey = rowAt(0).key();
+    m_anchorOffset = 0;
+    syncLayout();
+    noteScrolled(verticalScrollBar()->value());
+}
+
+void TimelineView::scrollToOldest(bool moveCurrentRow) {
+    if (m_entries.empty())
+        return;
+    if (moveCurrentRow)
+        moveCurrent(0);
+    else
+        showTop();
+    m_followTop = true;
+    requestOlderIfNearTop();
+}
+
+void TimelineView::requestOlderIfNearTop() {
+    // Queued: the answer prepends rows, which must not happen inside the caller's own update.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_entries.empty() && verticalScrollBar()->value() <= nearTopDistance)
+                Q_EMIT nearTop();
+        },
+        Qt::QueuedConnection);
 }
 
 void TimelineView::scrollToRow(const QString& key) {
     const int index = indexOf(key);
     if (index < 0 || viewport()->width() <= 0)
         return;
+    m_followTop = false;
     const int height = layoutAt(index)->height(viewport()->width());
     m_offsets.setHeight(index, height);
     m_atBottom = false;
@@ -355,7 +397,8 @@ bool TimelineView::showsActionBar(const QString& key) const {
     const int index = indexOf(key);
     if (index < 0 || rowAt(index).kind != TimelineRow::Kind::Message)
         return false;
-    return m_hoverKey == key || m_selected.contains(key) || m_reactionsOpen.contains(key);
+    return m_hoverKey == key || m_selected.contains(key) || m_reactionsOpen.contains(key) ||
+           (hasFocus() && key == m_focusKey && m_control.kind != TimelineHit::Kind::None);
 }
 
 QRect TimelineView::barRect(int index) const {
@@ -401,6 +444,7 @@ void TimelineView::paintEvent(QPaintEvent*) {
     for (int i : bars) // over the rows, so a bar may reach into the next row
         ActionBarLayout(rowAt(i), m_reactionsOpen.contains(rowAt(i).key()), barRect(i))
             .paint(painter);
+    paintControlFocus(painter);
     releaseFarImages(top);
     dropFarLayouts(top);
 }

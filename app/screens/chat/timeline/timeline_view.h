@@ -13,6 +13,9 @@
 #include <QSet>
 #include <QVariantAnimation>
 
+class QKeyEvent;
+class QPainter;
+
 #include <deque>
 #include <memory>
 
@@ -58,11 +61,20 @@ public:
     QRect barRect(int index) const;
     bool isAtBottom() const { return m_atBottom; }
 
+    static constexpr int nearTopDistance = 80;
+
     void scrollToBottom();
     void scrollToRow(const QString& key); // centres the row
     // Centres the row by scrolling there over a moment (from far away, the last two screens of
     // the way); `rowReached` follows, also when the user's own scrolling cuts it short.
     void scrollToRowAnimated(const QString& key);
+    // Goes to the oldest row and keeps going there as older pages arrive (nearTop asks for
+    // them) until the user moves elsewhere; `moveCurrentRow` also puts the keyboard there.
+    void scrollToOldest(bool moveCurrentRow);
+    bool isFollowingTop() const { return m_followTop; }
+    // The keys that move the view from another widget that keeps the focus (the composer):
+    // Page Up/Down, Ctrl+Home/End. True when the key was taken.
+    bool scrollByKey(const QKeyEvent& event);
     int currentRow() const { return indexOf(m_focusKey); }
     void setCurrentRow(int index);
 
@@ -78,6 +90,13 @@ public:
     QString hoveredKey() const { return m_hoverKey; }
     // Opens the row's menu (the action bar's labels and the row's contents) under the row.
     void showRowMenu(int index) { openRowMenu(index, QPoint()); }
+    // The control of the current row that the keyboard is on (Right/Left inside the row);
+    // kind None while it is on the row itself.
+    const TimelineHit& focusedControl() const { return m_control; }
+    // Puts the keyboard on the current row's control `index` (-1: the row itself).
+    void focusControl(int index);
+    // Saves an attachment control's file (its second action).
+    void downloadAttachment(const TimelineHit& hit);
 
 Q_SIGNALS:
     void react(qint64 messageId, const QString& emoji);
@@ -89,6 +108,8 @@ Q_SIGNALS:
     void openAttachment(qint64 messageId, const velmio::MessageAttachment& attachment,
                         const QString& kind, const QUrl& address);
     void deleteAttachment(qint64 messageId, qint64 attachmentId);
+    void downloadAttachmentRequested(qint64 messageId, const velmio::MessageAttachment& attachment,
+                                     const QUrl& address);
     void openLink(const QUrl& url);
     void emojiPickerRequested(qint64 messageId); // the strip's add button
     void nearTop();                              // within 80 pixels of the oldest row
@@ -106,6 +127,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -137,6 +159,12 @@ private:
     void notifyAccessibleFocus();
     void wireJumpAnimation();
     void stopJump();
+    void showTop();
+    // Right, Left, Enter, Space and Escape while the keyboard is inside the current row.
+    bool handleControlKey(const QKeyEvent& event);
+    void paintControlFocus(QPainter& painter);
+    // Moves made by keys or by the program bring no scroll event: ask as the wheel would.
+    void requestOlderIfNearTop();
 
     TimelineContext m_context;
     mutable std::deque<Entry> m_entries; // layouts are a cache, built from const accessors
@@ -153,11 +181,13 @@ private:
     QString m_anchorKey; // the row at the viewport's top, and how far into it the top lies
     qint64 m_anchorOffset = 0;
     bool m_atBottom = true;
+    bool m_followTop = false; // Home: stay on the oldest row while older pages load
     bool m_applying = false;
     int m_lastWidth = -1;
 
     QString m_hoverKey;
     QString m_focusKey;
+    TimelineHit m_control; // the current row's control the keyboard is on
     QSet<QString> m_selected;
     QSet<QString> m_reactionsOpen;
     QSet<QString> m_withImages;                    // rows whose pictures were asked for

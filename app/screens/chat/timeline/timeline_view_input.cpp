@@ -5,7 +5,9 @@
 #include "screens/chat/timeline/attachment_kind.h"
 #include "screens/chat/timeline/message_row_layout.h"
 #include "screens/chat/timeline/row_action_menu.h"
+#include "screens/chat/timeline/row_controls.h"
 #include "screens/chat/timeline/timeline_accessible.h"
+#include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -125,6 +128,7 @@ void TimelineView::activate(const TimelineHit& hit) {
         m_reactionsOpen.remove(key);
         Q_EMIT emojiPickerRequested(id);
         break;
+    case Kind::ReadCount:
     case Kind::None:
         break;
     }
@@ -185,6 +189,7 @@ void TimelineView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    m_followTop = false;
     m_pressPoint = event->position().toPoint();
     m_dragged = false;
     m_pressHit = hitAt(m_pressPoint);
@@ -285,6 +290,7 @@ void TimelineView::moveCurrent(int index, bool reveal) {
     if (key == m_focusKey)
         return;
     m_focusKey = key;
+    m_control = {};
     const QRect rect = rowRect(index);
     if (reveal && (rect.top() < 0 || rect.bottom() > viewport()->height())) {
         // Bring the row into view: at the top when going up, at the bottom when going down.
@@ -305,7 +311,102 @@ void TimelineView::notifyAccessibleFocus() {
     TimelineAccessible::currentRowChanged(this, currentRow());
 }
 
+void TimelineView::focusControl(int index) {
+    const int row = currentRow();
+    const QList<RowControl> controls = rowControls(*this, row);
+    if (row < 0 || index < 0 || index >= controls.size()) {
+        m_control = {};
+        viewport()->update();
+        notifyAccessibleFocus();
+        return;
+    }
+    m_control = controls.at(index).hit;
+    viewport()->update();
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* rowInterface = list ? list->child(row) : nullptr;
+    if (QAccessibleInterface* control = rowInterface ? rowInterface->child(index) : nullptr) {
+        QAccessibleEvent event(control, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TimelineView::downloadAttachment(const TimelineHit& hit) {
+    if (hit.kind != TimelineHit::Kind::Attachment || hit.row < 0 || hit.row >= rowCount())
+        return;
+    const TimelineRow& row = rowAt(hit.row);
+    if (!row.message || hit.index < 0 || hit.index >= row.message->attachments.size())
+        return;
+    const MessageAttachment attachment = row.message->attachments.at(hit.index);
+    Q_EMIT downloadAttachmentRequested(
+        row.messageId, attachment,
+        m_context.attachmentUrl ? m_context.attachmentUrl(attachment.id) : QUrl());
+}
+
+bool TimelineView::handleControlKey(const QKeyEvent& event) {
+    const int row = currentRow();
+    if (row < 0 || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const QList<RowControl> controls = rowControls(*this, row);
+    const int at = indexOfControl(controls, m_control);
+    if (at < 0)
+        m_control = {}; // the control is gone (the strip closed, the row changed)
+    switch (event.key()) {
+    case Qt::Key_Right:
+        if (at + 1 < controls.size())
+            focusControl(at + 1);
+        return true;
+    case Qt::Key_Left:
+        if (at >= 0)
+            focusControl(at - 1);
+        return true;
+    case Qt::Key_Escape:
+        if (at < 0)
+            return false;
+        focusControl(-1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (at < 0)
+            return false;
+        if (controls.at(at).pressable)
+            activate(controls.at(at).hit);
+        // Pressing may change the row's controls (the strip opens or closes): stay on this one
+        // while it is there.
+        if (indexOfControl(rowControls(*this, row), m_control) < 0)
+            focusControl(-1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TimelineView::paintControlFocus(QPainter& painter) {
+    if (!hasFocus() || m_control.kind == TimelineHit::Kind::None)
+        return;
+    const QList<RowControl> controls = rowControls(*this, currentRow());
+    const int at = indexOfControl(controls, m_control);
+    if (at < 0)
+        return;
+    const AppTheme& theme = appTheme();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(theme.focusRing, theme.focusRingWidth));
+    painter.drawRoundedRect(QRectF(controls.at(at).rect).adjusted(-2, -2, 2, 2), 4, 4);
+    painter.restore();
+}
+
+bool TimelineView::focusNextPrevChild(bool next) {
+    m_control = {}; // Tab leaves the row's controls with the view
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
 void TimelineView::keyPressEvent(QKeyEvent* event) {
+    if (handleControlKey(*event))
+        return;
     const int current = currentRow() < 0 ? rowCount() - 1 : currentRow();
     const auto pageRows = [&](int direction) {
         int index = current;
@@ -330,21 +431,26 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
             QGuiApplication::clipboard()->setText(text);
         return;
     }
+    if (event->key() != Qt::Key_Home)
+        m_followTop = false;
     switch (event->key()) {
     case Qt::Key_Up:
         moveCurrent(current - 1);
+        requestOlderIfNearTop();
         return;
     case Qt::Key_Down:
         moveCurrent(current + 1);
         return;
-    case Qt::Key_Home:
-        moveCurrent(0);
+    case Qt::Key_Home: // with or without Ctrl: the room's first message, older pages loading
+        scrollToOldest(true);
         return;
     case Qt::Key_End:
         moveCurrent(rowCount() - 1);
+        scrollToBottom();
         return;
     case Qt::Key_PageUp:
         moveCurrent(pageRows(-1));
+        requestOlderIfNearTop();
         return;
     case Qt::Key_PageDown:
         moveCurrent(pageRows(1));
@@ -373,6 +479,26 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
         break;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool TimelineView::scrollByKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (!isVisible() || m_entries.empty())
+        return false;
+    QScrollBar* bar = verticalScrollBar();
+    if (modifiers == Qt::NoModifier && event.key() == Qt::Key_PageUp)
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    else if (modifiers == Qt::NoModifier && event.key() == Qt::Key_PageDown)
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    else if (modifiers == Qt::ControlModifier && event.key() == Qt::Key_Home)
+        scrollToOldest(false);
+    else if (modifiers == Qt::ControlModifier && event.key() == Qt::Key_End)
+        scrollToBottom();
+    else
+        return false;
+    if (event.key() == Qt::Key_PageUp)
+        requestOlderIfNearTop(); // already at the top, the bar does not move
+    return true;
 }
 
 void TimelineView::contextMenuEvent(QContextMenuEvent* event) {
@@ -415,6 +541,8 @@ void TimelineView::focusInEvent(QFocusEvent* event) {
     if (currentRow() < 0 && rowCount() > 0)
         moveCurrent(m_offsets.indexAt(verticalScrollBar()->value() + viewport()->height() - 1),
                     false);
+    else
+        notifyAccessibleFocus(); // back from a dialog or the viewer: the reader hears the row
     viewport()->update();
 }
 
