@@ -462,138 +462,140 @@ private Q_SLOTS:
         QVERIFY(view.isAtBottom());
         QVERIFY(view.isRowVisible(key(theirs)));
         QVERIFY(!pills.newMessages()->isVisible());
-        // Keys alone read the room back to its first message: Page Up past the loaded page asks
-        // for the next one, Home goes on loading until the oldest message is the current row.
-        void keyboardReadsTheWholeHistory() {
+    }
+
+    // Keys alone read the room back to its first message: Page Up past the loaded page asks
+    // for the next one, Home goes on loading until the oldest message is the current row.
+    void keyboardReadsTheWholeHistory() {
+        auto screen = openFocused(m_general);
+        QVERIFY(screen);
+        ChatRoomModel& model = *screen->model();
+        TimelineView& view = *screen->timeline();
+        view.setFocus();
+        QVERIFY(test::waitUntil([&] { return view.hasFocus(); }, bound));
+        const int loaded = int(model.messages().size());
+        for (int i = 0; i < 200 && int(model.messages().size()) == loaded; ++i) {
+            QTest::keyClick(&view, Qt::Key_PageUp);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(test::waitUntil([&] { return int(model.messages().size()) > loaded; }, bound));
+        QVERIFY(view.hasFocus());
+
+        QTest::keyClick(&view, Qt::Key_Home);
+        QVERIFY(
+            test::waitUntil([&] { return !model.hasMore() && !model.isLoadingOlder(); }, bound));
+        QVERIFY(test::waitUntil([&] { return view.currentRow() == 0; }, bound));
+        QCOMPARE(view.rowAt(0).messageId, model.messages().first().id);
+        QVERIFY(view.isRowVisible(view.rowAt(0).key()));
+        QVERIFY(view.hasFocus());
+        // End comes back to the newest.
+        QTest::keyClick(&view, Qt::Key_End);
+        QCOMPARE(view.currentRow(), view.rowCount() - 1);
+        QVERIFY(view.isAtBottom());
+    }
+
+    // Page Up/Down and Ctrl+Home/End typed in the composer move the timeline; the composer
+    // keeps the focus and its text.
+    void pagingKeysFromTheComposer() {
+        auto screen = openFocused(m_general);
+        QVERIFY(screen);
+        ChatRoomModel& model = *screen->model();
+        TimelineView& view = *screen->timeline();
+        QWidget* input = field(*screen);
+        QVERIFY(test::waitUntil([&] { return input->hasFocus(); }, bound));
+        screen->composerPane()->composer()->field()->setPlainText(QStringLiteral("書きかけ"));
+        const auto text = [&] {
+            return screen->composerPane()->composer()->field()->toPlainText();
+        };
+        QCOMPARE(text(), QStringLiteral("書きかけ"));
+        QVERIFY(view.isAtBottom());
+        const int bottom = view.verticalScrollBar()->value();
+        QTest::keyClick(input, Qt::Key_PageUp);
+        QVERIFY(view.verticalScrollBar()->value() < bottom);
+        const int pagedUp = view.verticalScrollBar()->value();
+        QTest::keyClick(input, Qt::Key_PageDown);
+        QVERIFY(view.verticalScrollBar()->value() > pagedUp);
+        QTest::keyClick(input, Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(
+            test::waitUntil([&] { return !model.hasMore() && !model.isLoadingOlder(); }, bound));
+        QVERIFY(test::waitUntil(
+            [&] { return view.isRowVisible(view.rowAt(0).key()) && view.isFollowingTop(); },
+            bound));
+        QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(view.isAtBottom());
+        QVERIFY(input->hasFocus());
+        QCOMPARE(text(), QStringLiteral("書きかけ"));
+        screen->composerPane()->composer()->field()->clear();
+    }
+
+    // Opening a room puts the keyboard in its composer; opening it at a message puts it on
+    // that message's row.
+    void focusOnOpening() {
+        {
             auto screen = openFocused(m_general);
             QVERIFY(screen);
-            ChatRoomModel& model = *screen->model();
-            TimelineView& view = *screen->timeline();
-            view.setFocus();
-            QVERIFY(test::waitUntil([&] { return view.hasFocus(); }, bound));
-            const int loaded = int(model.messages().size());
-            for (int i = 0; i < 200 && int(model.messages().size()) == loaded; ++i) {
-                QTest::keyClick(&view, Qt::Key_PageUp);
-                QCoreApplication::processEvents();
-            }
-            QVERIFY(test::waitUntil([&] { return int(model.messages().size()) > loaded; }, bound));
-            QVERIFY(view.hasFocus());
-
-            QTest::keyClick(&view, Qt::Key_Home);
-            QVERIFY(test::waitUntil([&] { return !model.hasMore() && !model.isLoadingOlder(); },
-                                    bound));
-            QVERIFY(test::waitUntil([&] { return view.currentRow() == 0; }, bound));
-            QCOMPARE(view.rowAt(0).messageId, model.messages().first().id);
-            QVERIFY(view.isRowVisible(view.rowAt(0).key()));
-            QVERIFY(view.hasFocus());
-            // End comes back to the newest.
-            QTest::keyClick(&view, Qt::Key_End);
-            QCOMPARE(view.currentRow(), view.rowCount() - 1);
-            QVERIFY(view.isAtBottom());
+            QVERIFY(test::waitUntil([&] { return field(*screen)->hasFocus(); }, bound));
         }
+        const auto messages =
+            m_server
+                .request("GET", path(QStringLiteral("/rooms/%1/messages").arg(m_general)),
+                         m_aliceToken)
+                .json()[QStringLiteral("messages")]
+                .toArray();
+        const qint64 target = messages.at(5)[QStringLiteral("id")].toInteger();
+        auto screen = openFocused(m_general, target);
+        QVERIFY(screen);
+        TimelineView& view = *screen->timeline();
+        QVERIFY(test::waitUntil([&] { return view.hasFocus(); }, bound));
+        QCOMPARE(view.currentRow(), view.indexOf(key(target)));
+        QVERIFY(!field(*screen)->hasFocus());
+    }
 
-        // Page Up/Down and Ctrl+Home/End typed in the composer move the timeline; the composer
-        // keeps the focus and its text.
-        void pagingKeysFromTheComposer() {
-            auto screen = openFocused(m_general);
-            QVERIFY(screen);
-            ChatRoomModel& model = *screen->model();
-            TimelineView& view = *screen->timeline();
-            QWidget* input = field(*screen);
-            QVERIFY(test::waitUntil([&] { return input->hasFocus(); }, bound));
-            screen->composerPane()->composer()->field()->setPlainText(QStringLiteral("書きかけ"));
-            const auto text = [&] {
-                return screen->composerPane()->composer()->field()->toPlainText();
-            };
-            QCOMPARE(text(), QStringLiteral("書きかけ"));
-            QVERIFY(view.isAtBottom());
-            const int bottom = view.verticalScrollBar()->value();
-            QTest::keyClick(input, Qt::Key_PageUp);
-            QVERIFY(view.verticalScrollBar()->value() < bottom);
-            const int pagedUp = view.verticalScrollBar()->value();
-            QTest::keyClick(input, Qt::Key_PageDown);
-            QVERIFY(view.verticalScrollBar()->value() > pagedUp);
-            QTest::keyClick(input, Qt::Key_Home, Qt::ControlModifier);
-            QVERIFY(test::waitUntil([&] { return !model.hasMore() && !model.isLoadingOlder(); },
-                                    bound));
-            QVERIFY(test::waitUntil(
-                [&] { return view.isRowVisible(view.rowAt(0).key()) && view.isFollowingTop(); },
-                bound));
-            QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
-            QVERIFY(view.isAtBottom());
-            QVERIFY(input->hasFocus());
-            QCOMPARE(text(), QStringLiteral("書きかけ"));
-            screen->composerPane()->composer()->field()->clear();
-        }
+    void emptyRoomAsksNoMarkRead() {
+        const qint64 room = newGroup(QStringLiteral("からっぽ"));
+        auto screen = open(room);
+        QVERIFY(screen);
+        auto* empty = screen->findChild<QLabel*>(QStringLiteral("chatEmpty"));
+        QVERIFY(empty->isVisible());
+        QCOMPARE(empty->text(), QStringLiteral("まだメッセージはありません"));
+        QVERIFY(test::waitUntil([&] { return screen->model()->isLive(); }, bound));
+        QCOMPARE(requests(path(QStringLiteral("/rooms/%1/read").arg(room))), 0);
+    }
 
-        // Opening a room puts the keyboard in its composer; opening it at a message puts it on
-        // that message's row.
-        void focusOnOpening() {
-            {
-                auto screen = openFocused(m_general);
-                QVERIFY(screen);
-                QVERIFY(test::waitUntil([&] { return field(*screen)->hasFocus(); }, bound));
-            }
-            const auto messages =
-                m_server
-                    .request("GET", path(QStringLiteral("/rooms/%1/messages").arg(m_general)),
-                             m_aliceToken)
-                    .json()[QStringLiteral("messages")]
-                    .toArray();
-            const qint64 target = messages.at(5)[QStringLiteral("id")].toInteger();
-            auto screen = openFocused(m_general, target);
-            QVERIFY(screen);
-            TimelineView& view = *screen->timeline();
-            QVERIFY(test::waitUntil([&] { return view.hasFocus(); }, bound));
-            QCOMPARE(view.currentRow(), view.indexOf(key(target)));
-            QVERIFY(!field(*screen)->hasFocus());
-        }
+    void failedFirstPageSaysSo() {
+        auto screen = open(987654);
+        QVERIFY(screen);
+        QVERIFY(test::waitUntil([&] { return Toast::current(screen.get()); }, bound));
+        QVERIFY(Toast::current(screen.get())
+                    ->text()
+                    .startsWith(QStringLiteral("メッセージ取得に失敗: ")));
+        QVERIFY(screen->findChild<QLabel*>(QStringLiteral("chatEmpty"))->isVisible());
+        QVERIFY(!screen->model()->isLive());
+    }
 
-        void emptyRoomAsksNoMarkRead() {
-            const qint64 room = newGroup(QStringLiteral("からっぽ"));
-            auto screen = open(room);
+    // The screen holds the room's channel while open; closing it gives only its own hold
+    // up, so the sidebar still hears the room.
+    void closingLeavesTheRoomLiveForTheSidebar() {
+        const QString channel = RealtimeChannels::room(m_general);
+        {
+            auto screen = open(m_general);
             QVERIFY(screen);
-            auto* empty = screen->findChild<QLabel*>(QStringLiteral("chatEmpty"));
-            QVERIFY(empty->isVisible());
-            QCOMPARE(empty->text(), QStringLiteral("まだメッセージはありません"));
             QVERIFY(test::waitUntil([&] { return screen->model()->isLive(); }, bound));
-            QCOMPARE(requests(path(QStringLiteral("/rooms/%1/read").arg(room))), 0);
         }
+        RealtimeService* realtime = live().realtime();
+        QVERIFY(realtime->heldChannels().contains(channel));
+        QVERIFY(realtime->subscribedChannels().contains(channel));
+        bool heard = false;
+        QObject listening;
+        connect(&live(), &LiveSyncService::eventArrived, &listening,
+                [&](LiveEventKind kind, const RealtimeEvent& event) {
+                    heard =
+                        heard || (kind == LiveEventKind::MessageSent && event.channel == channel);
+                });
+        QVERIFY(post(m_bobToken, m_general, QStringLiteral("まだ聞こえますか")) > 0);
+        QVERIFY(test::waitUntil([&] { return heard; }, bound));
+    }
+};
 
-        void failedFirstPageSaysSo() {
-            auto screen = open(987654);
-            QVERIFY(screen);
-            QVERIFY(test::waitUntil([&] { return Toast::current(screen.get()); }, bound));
-            QVERIFY(Toast::current(screen.get())
-                        ->text()
-                        .startsWith(QStringLiteral("メッセージ取得に失敗: ")));
-            QVERIFY(screen->findChild<QLabel*>(QStringLiteral("chatEmpty"))->isVisible());
-            QVERIFY(!screen->model()->isLive());
-        }
-
-        // The screen holds the room's channel while open; closing it gives only its own hold
-        // up, so the sidebar still hears the room.
-        void closingLeavesTheRoomLiveForTheSidebar() {
-            const QString channel = RealtimeChannels::room(m_general);
-            {
-                auto screen = open(m_general);
-                QVERIFY(screen);
-                QVERIFY(test::waitUntil([&] { return screen->model()->isLive(); }, bound));
-            }
-            RealtimeService* realtime = live().realtime();
-            QVERIFY(realtime->heldChannels().contains(channel));
-            QVERIFY(realtime->subscribedChannels().contains(channel));
-            bool heard = false;
-            QObject listening;
-            connect(&live(), &LiveSyncService::eventArrived, &listening,
-                    [&](LiveEventKind kind, const RealtimeEvent& event) {
-                        heard = heard ||
-                                (kind == LiveEventKind::MessageSent && event.channel == channel);
-                    });
-            QVERIFY(post(m_bobToken, m_general, QStringLiteral("まだ聞こえますか")) > 0);
-            QVERIFY(test::waitUntil([&] { return heard; }, bound));
-        }
-    };
-
-    QTEST_MAIN(TestChatScreen)
+QTEST_MAIN(TestChatScreen)
 #include "test_chat_screen.moc"

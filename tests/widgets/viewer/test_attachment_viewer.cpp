@@ -202,265 +202,263 @@ private Q_SLOTS:
             QVERIFY(preview.errorText().startsWith(QStringLiteral("画像を 表示できません: ")));
         else
             QCOMPARE(preview.imageSize(), QSize(2600, 2000));
-        // For a screen reader the viewer is a dialog named by the file, its controls named and the
-        // picture described; what it covers is hidden meanwhile, and Escape gives the focus back.
-        void speaksAndCoversWhatIsUnder() {
-            QImage picture(320, 240, QImage::Format_RGB32);
-            picture.fill(Qt::darkRed);
-            const QString path = m_files.filePath(QStringLiteral("room.png"));
-            QVERIFY(picture.save(path));
-            const QUrl url = upload(path);
-            QVERIFY(url.isValid());
-            auto* room = new QPushButton(QStringLiteral("行"), &m_window);
-            room->setGeometry(10, 10, 100, 30);
-            room->show();
-            m_window.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&m_window));
-            room->setFocus();
-            QTemporaryDir cache;
-            auto [viewer, settled] = open(QStringLiteral("room.png"), QStringLiteral("image"), url,
-                                          {cache.path(), cache.path(), [](const QString&) {}});
-            QVERIFY(settled);
-            QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(viewer);
-            QCOMPARE(dialog->role(), QAccessible::Dialog);
-            QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("room.png"));
-            QVERIFY(!room->isVisible());
-            QVERIFY(QAccessible::queryAccessibleInterface(room)->state().invisible);
-            QStringList names;
-            for (QWidget* child : viewer->findChildren<QAbstractButton*>()) {
-                if (child->isVisible())
-                    names << QAccessible::queryAccessibleInterface(child)->text(QAccessible::Name);
-            }
-            for (const char* name : {"戻る", "ダウンロード"})
-                QVERIFY2(names.contains(QString::fromUtf8(name)), qPrintable(names.join(',')));
-            QVERIFY2(names.size() >= 6, qPrintable(names.join(','))); // and the zoom bar's four
-            QVERIFY(!names.contains(QString()));
-            QCOMPARE(
-                QAccessible::queryAccessibleInterface(viewer->preview())->text(QAccessible::Name),
-                QStringLiteral("画像 320 × 240 ピクセル"));
+    }
 
-            QTest::keyClick(viewer->preview(), Qt::Key_Escape);
-            QVERIFY(room->isVisible());
-            QVERIFY(test::waitUntil([&] { return room->hasFocus(); }));
-            delete room;
+    // For a screen reader the viewer is a dialog named by the file, its controls named and the
+    // picture described; what it covers is hidden meanwhile, and Escape gives the focus back.
+    void speaksAndCoversWhatIsUnder() {
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(Qt::darkRed);
+        const QString path = m_files.filePath(QStringLiteral("room.png"));
+        QVERIFY(picture.save(path));
+        const QUrl url = upload(path);
+        QVERIFY(url.isValid());
+        auto* room = new QPushButton(QStringLiteral("行"), &m_window);
+        room->setGeometry(10, 10, 100, 30);
+        room->show();
+        m_window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_window));
+        room->setFocus();
+        QTemporaryDir cache;
+        auto [viewer, settled] = open(QStringLiteral("room.png"), QStringLiteral("image"), url,
+                                      {cache.path(), cache.path(), [](const QString&) {}});
+        QVERIFY(settled);
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(viewer);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("room.png"));
+        QVERIFY(!room->isVisible());
+        QVERIFY(QAccessible::queryAccessibleInterface(room)->state().invisible);
+        QStringList names;
+        for (QWidget* child : viewer->findChildren<QAbstractButton*>()) {
+            if (child->isVisible())
+                names << QAccessible::queryAccessibleInterface(child)->text(QAccessible::Name);
         }
+        for (const char* name : {"戻る", "ダウンロード"})
+            QVERIFY2(names.contains(QString::fromUtf8(name)), qPrintable(names.join(',')));
+        QVERIFY2(names.size() >= 6, qPrintable(names.join(','))); // and the zoom bar's four
+        QVERIFY(!names.contains(QString()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(viewer->preview())->text(QAccessible::Name),
+                 QStringLiteral("画像 320 × 240 ピクセル"));
 
-        // A picture that fits is shown at its own size, a larger one fitted; the zoom bar's
-        // buttons and the keys go in, out, to 100 % and to the fitting size, within bounds.
-        void imageSizing_data() {
-            QTest::addColumn<QSize>("picture");
-            QTest::addColumn<QSize>("view");
-            QTest::addColumn<qreal>("home");
-            QTest::addColumn<qreal>("max");
-            QTest::newRow("small picture at its own size")
-                << QSize(640, 400) << QSize(1200, 800) << 1.0 << 8.0;
-            QTest::newRow("large picture fitted")
-                << QSize(2400, 1600) << QSize(1200, 800) << 0.5 << 2.0;
-            QTest::newRow("tall picture fitted")
-                << QSize(300, 2000) << QSize(1200, 800) << 0.4 << 16.0;
-            QTest::newRow("huge picture still reaches 100 %")
-                << QSize(1600, 1600) << QSize(300, 200) << 0.125 << 1.0;
-        }
-        void imageSizing() {
-            QFETCH(QSize, picture);
-            QFETCH(QSize, view);
-            QFETCH(qreal, home);
-            QFETCH(qreal, max);
-            QImage image(picture, QImage::Format_RGB32);
-            image.fill(Qt::darkYellow);
-            const QString path = m_files.filePath(QStringLiteral("sized.png"));
-            QVERIFY(image.save(path));
-            ImagePreview preview(path);
-            preview.resize(view);
-            preview.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&preview));
-            ZoomBar* bar = preview.zoomBar();
-            QVERIFY(bar->isVisible());
-            QVERIFY(preview.rect().contains(bar->geometry()));
-            auto percent = [](qreal scale) {
-                return QString::number(std::lround(scale * 100)) + QStringLiteral(" %");
-            };
+        QTest::keyClick(viewer->preview(), Qt::Key_Escape);
+        QVERIFY(room->isVisible());
+        QVERIFY(test::waitUntil([&] { return room->hasFocus(); }));
+        delete room;
+    }
 
-            QCOMPARE(preview.scale(), home);
-            QCOMPARE(bar->percentText(), percent(home));
-            QVERIFY(!bar->zoomOutButton()->isEnabled());
-            QVERIFY(bar->zoomInButton()->isEnabled());
+    // A picture that fits is shown at its own size, a larger one fitted; the zoom bar's
+    // buttons and the keys go in, out, to 100 % and to the fitting size, within bounds.
+    void imageSizing_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<qreal>("home");
+        QTest::addColumn<qreal>("max");
+        QTest::newRow("small picture at its own size")
+            << QSize(640, 400) << QSize(1200, 800) << 1.0 << 8.0;
+        QTest::newRow("large picture fitted")
+            << QSize(2400, 1600) << QSize(1200, 800) << 0.5 << 2.0;
+        QTest::newRow("tall picture fitted") << QSize(300, 2000) << QSize(1200, 800) << 0.4 << 16.0;
+        QTest::newRow("huge picture still reaches 100 %")
+            << QSize(1600, 1600) << QSize(300, 200) << 0.125 << 1.0;
+    }
+    void imageSizing() {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, view);
+        QFETCH(qreal, home);
+        QFETCH(qreal, max);
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        const QString path = m_files.filePath(QStringLiteral("sized.png"));
+        QVERIFY(image.save(path));
+        ImagePreview preview(path);
+        preview.resize(view);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        ZoomBar* bar = preview.zoomBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(preview.rect().contains(bar->geometry()));
+        auto percent = [](qreal scale) {
+            return QString::number(std::lround(scale * 100)) + QStringLiteral(" %");
+        };
+
+        QCOMPARE(preview.scale(), home);
+        QCOMPARE(bar->percentText(), percent(home));
+        QVERIFY(!bar->zoomOutButton()->isEnabled());
+        QVERIFY(bar->zoomInButton()->isEnabled());
+        QTest::mouseClick(bar->zoomInButton(), Qt::LeftButton);
+        QCOMPARE(preview.scale(), std::min(home * 1.25, max));
+        QVERIFY(bar->zoomOutButton()->isEnabled());
+        QTest::mouseClick(bar->zoomOutButton(), Qt::LeftButton);
+        QCOMPARE(preview.scale(), home);
+        QTest::mouseClick(bar->actualSizeButton(), Qt::LeftButton);
+        QCOMPARE(preview.scale(), 1.0);
+        QCOMPARE(bar->percentText(), QStringLiteral("100 %"));
+        QTest::mouseClick(bar->fitButton(), Qt::LeftButton);
+        QCOMPARE(preview.scale(), preview.fitScale());
+        QCOMPARE(preview.offset(), QPointF());
+        QTest::keyClick(&preview, Qt::Key_1);
+        QCOMPARE(preview.scale(), 1.0);
+        QTest::keyClick(&preview, Qt::Key_0);
+        QCOMPARE(preview.scale(), home);
+        for (int i = 0; i < 40 && bar->zoomInButton()->isEnabled(); ++i)
             QTest::mouseClick(bar->zoomInButton(), Qt::LeftButton);
-            QCOMPARE(preview.scale(), std::min(home * 1.25, max));
-            QVERIFY(bar->zoomOutButton()->isEnabled());
-            QTest::mouseClick(bar->zoomOutButton(), Qt::LeftButton);
-            QCOMPARE(preview.scale(), home);
-            QTest::mouseClick(bar->actualSizeButton(), Qt::LeftButton);
-            QCOMPARE(preview.scale(), 1.0);
-            QCOMPARE(bar->percentText(), QStringLiteral("100 %"));
-            QTest::mouseClick(bar->fitButton(), Qt::LeftButton);
-            QCOMPARE(preview.scale(), preview.fitScale());
-            QCOMPARE(preview.offset(), QPointF());
-            QTest::keyClick(&preview, Qt::Key_1);
-            QCOMPARE(preview.scale(), 1.0);
-            QTest::keyClick(&preview, Qt::Key_0);
-            QCOMPARE(preview.scale(), home);
-            for (int i = 0; i < 40 && bar->zoomInButton()->isEnabled(); ++i)
-                QTest::mouseClick(bar->zoomInButton(), Qt::LeftButton);
-            QVERIFY(!bar->zoomInButton()->isEnabled());
-            QCOMPARE(preview.scale(), max);
-            QCOMPARE(preview.maxScale(), max);
+        QVERIFY(!bar->zoomInButton()->isEnabled());
+        QCOMPARE(preview.scale(), max);
+        QCOMPARE(preview.maxScale(), max);
 
-            // Left at its first size, it follows the view: a larger window shows it larger only
-            // while it did not fit.
-            QTest::keyClick(&preview, Qt::Key_0);
-            preview.resize(view * 2);
-            QTRY_COMPARE(preview.scale(), std::min(1.0, home * 2));
-        }
+        // Left at its first size, it follows the view: a larger window shows it larger only
+        // while it did not fit.
+        QTest::keyClick(&preview, Qt::Key_0);
+        preview.resize(view * 2);
+        QTRY_COMPARE(preview.scale(), std::min(1.0, home * 2));
+    }
 
-        void pdf() {
-            const QString path = m_files.filePath(QStringLiteral("three.pdf"));
-            {
-                QPdfWriter writer(path);
-                QPainter painter(&writer);
-                for (int page = 1; page <= 3; ++page) {
-                    if (page > 1)
-                        writer.newPage();
-                    painter.drawText(100, 100, QStringLiteral("Page %1").arg(page));
-                }
+    void pdf() {
+        const QString path = m_files.filePath(QStringLiteral("three.pdf"));
+        {
+            QPdfWriter writer(path);
+            QPainter painter(&writer);
+            for (int page = 1; page <= 3; ++page) {
+                if (page > 1)
+                    writer.newPage();
+                painter.drawText(100, 100, QStringLiteral("Page %1").arg(page));
             }
-            const QUrl url = upload(path);
-            QTemporaryDir cache;
-            auto [viewer, settled] =
-                open(QStringLiteral("three.pdf"), QStringLiteral("pdf"), url, {cache.path(), {}});
-            QVERIFY(settled);
-            auto* preview = qobject_cast<PdfPreview*>(viewer->preview());
-            QVERIFY(preview);
-            QVERIFY2(preview->errorText().isEmpty(), qPrintable(preview->errorText()));
-            QCOMPARE(preview->pageCount(), 3);
-            QCOMPARE(preview->currentPage(), 0);
-            preview->goToPage(2);
-            QCOMPARE(preview->currentPage(), 2);
-            preview->goToPage(3); // past the end: stays
-            QCOMPARE(preview->currentPage(), 2);
-            viewer->close();
         }
+        const QUrl url = upload(path);
+        QTemporaryDir cache;
+        auto [viewer, settled] =
+            open(QStringLiteral("three.pdf"), QStringLiteral("pdf"), url, {cache.path(), {}});
+        QVERIFY(settled);
+        auto* preview = qobject_cast<PdfPreview*>(viewer->preview());
+        QVERIFY(preview);
+        QVERIFY2(preview->errorText().isEmpty(), qPrintable(preview->errorText()));
+        QCOMPARE(preview->pageCount(), 3);
+        QCOMPARE(preview->currentPage(), 0);
+        preview->goToPage(2);
+        QCOMPARE(preview->currentPage(), 2);
+        preview->goToPage(3); // past the end: stays
+        QCOMPARE(preview->currentPage(), 2);
+        viewer->close();
+    }
 
-        void brokenPdf() {
-            const QString path = m_files.filePath(QStringLiteral("broken.pdf"));
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("not a pdf at all");
-            file.close();
-            const QUrl url = upload(path);
-            QTemporaryDir cache;
-            auto [viewer, settled] =
-                open(QStringLiteral("broken.pdf"), QStringLiteral("pdf"), url, {cache.path(), {}});
-            QVERIFY(settled);
-            auto* preview = qobject_cast<PdfPreview*>(viewer->preview());
-            QVERIFY(preview);
-            QVERIFY(preview->errorText().startsWith(QStringLiteral("PDF を 表示できません: ")));
-            QCOMPARE(preview->pageCount(), 0);
-            viewer->close();
-        }
+    void brokenPdf() {
+        const QString path = m_files.filePath(QStringLiteral("broken.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a pdf at all");
+        file.close();
+        const QUrl url = upload(path);
+        QTemporaryDir cache;
+        auto [viewer, settled] =
+            open(QStringLiteral("broken.pdf"), QStringLiteral("pdf"), url, {cache.path(), {}});
+        QVERIFY(settled);
+        auto* preview = qobject_cast<PdfPreview*>(viewer->preview());
+        QVERIFY(preview);
+        QVERIFY(preview->errorText().startsWith(QStringLiteral("PDF を 表示できません: ")));
+        QCOMPARE(preview->pageCount(), 0);
+        viewer->close();
+    }
 
-        // The PDF module is opened on first use: without it, or without its entry (here libApp,
-        // a library that loads but is not the module), the preview says why, logs it and has no
-        // pages.
-        void unusablePdfModule_data() {
-            QTest::addColumn<QString>("module");
-            QTest::addColumn<QString>("reason");
-            QTest::newRow("missing")
-                << "/nonexistent/libAppPdf.so"
-                << "PDF の表示モジュールが ありません (/nonexistent/libAppPdf.so)";
-            QTest::newRow("no entry")
-                << qEnvironmentVariable("VELMIO_BINARY_DIR") + "/app/libApp.so"
-                << "PDF の表示モジュールが 不完全です (";
-        }
+    // The PDF module is opened on first use: without it, or without its entry (here libApp,
+    // a library that loads but is not the module), the preview says why, logs it and has no
+    // pages.
+    void unusablePdfModule_data() {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "/nonexistent/libAppPdf.so"
+                                 << "PDF の表示モジュールが ありません (/nonexistent/libAppPdf.so)";
+        QTest::newRow("no entry") << qEnvironmentVariable("VELMIO_BINARY_DIR") + "/app/libApp.so"
+                                  << "PDF の表示モジュールが 不完全です (";
+    }
 
-        void unusablePdfModule() {
-            QFETCH(QString, module);
-            QFETCH(QString, reason);
-            test::LogCapture capture;
-            const PdfPreviewModule unusable(module);
-            QVERIFY(unusable.error().startsWith(reason));
-            QWidget parent;
-            PdfPreview* preview =
-                unusable.create(m_files.filePath(QStringLiteral("three.pdf")), &parent);
-            QVERIFY(preview);
-            QCOMPARE(preview->errorText(),
-                     QStringLiteral("PDF を 表示できません: ") + unusable.error());
-            QCOMPARE(preview->pageCount(), 0);
-            preview->goToPage(1);
-            QCOMPARE(preview->currentPage(), 0);
-            QCOMPARE(capture.count(QStringLiteral("[PdfPreview] error: ") + unusable.error()), 1);
-        }
+    void unusablePdfModule() {
+        QFETCH(QString, module);
+        QFETCH(QString, reason);
+        test::LogCapture capture;
+        const PdfPreviewModule unusable(module);
+        QVERIFY(unusable.error().startsWith(reason));
+        QWidget parent;
+        PdfPreview* preview =
+            unusable.create(m_files.filePath(QStringLiteral("three.pdf")), &parent);
+        QVERIFY(preview);
+        QCOMPARE(preview->errorText(),
+                 QStringLiteral("PDF を 表示できません: ") + unusable.error());
+        QCOMPARE(preview->pageCount(), 0);
+        preview->goToPage(1);
+        QCOMPARE(preview->currentPage(), 0);
+        QCOMPARE(capture.count(QStringLiteral("[PdfPreview] error: ") + unusable.error()), 1);
+    }
 
-        void largeText() {
-            const QString path = m_files.filePath(QStringLiteral("big.log"));
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            const QByteArray line = "0123456789abcdef0123456789abcdef0123456789abcdef012345678\n";
-            qint64 written = 0;
-            while (written <= 1024 * 1024 + 4096)
-                written += file.write(line);
-            file.close();
-            const QUrl url = upload(path);
-            QTemporaryDir cache;
-            auto [viewer, settled] =
-                open(QStringLiteral("big.log"), QStringLiteral("text"), url, {cache.path(), {}});
-            QVERIFY(settled);
-            auto* preview = qobject_cast<TextPreview*>(viewer->preview());
-            QVERIFY(preview);
-            QVERIFY(preview->notice().contains(QStringLiteral("( %1 KB )").arg(written / 1024)));
-            QCOMPARE(int(preview->shownText().toUtf8().size()), 1024 * 1024);
-            viewer->close();
-        }
+    void largeText() {
+        const QString path = m_files.filePath(QStringLiteral("big.log"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray line = "0123456789abcdef0123456789abcdef0123456789abcdef012345678\n";
+        qint64 written = 0;
+        while (written <= 1024 * 1024 + 4096)
+            written += file.write(line);
+        file.close();
+        const QUrl url = upload(path);
+        QTemporaryDir cache;
+        auto [viewer, settled] =
+            open(QStringLiteral("big.log"), QStringLiteral("text"), url, {cache.path(), {}});
+        QVERIFY(settled);
+        auto* preview = qobject_cast<TextPreview*>(viewer->preview());
+        QVERIFY(preview);
+        QVERIFY(preview->notice().contains(QStringLiteral("( %1 KB )").arg(written / 1024)));
+        QCOMPARE(int(preview->shownText().toUtf8().size()), 1024 * 1024);
+        viewer->close();
+    }
 
-        // The server promises 4000 bytes, sends 2000 and hangs up: a failure on the page and
-        // nothing in the cache, so the next opening fetches again.
-        void cutDownload() {
-            test::ScriptedHttpServer server;
-            QVERIFY(server.listen());
-            test::ScriptedResponse half;
-            half.contentType = "application/octet-stream";
-            half.body = QByteArray(2000, 'x');
-            half.declaresLength = false;
-            half.headers = {{"Content-Length", "4000"}};
-            server.enqueue(half);
-            QTemporaryDir cache;
-            const QUrl url = server.baseUrl().resolved(QUrl(QStringLiteral("/files/cut.txt")));
-            auto [viewer, settled] =
-                open(QStringLiteral("cut.txt"), QStringLiteral("text"), url, {cache.path(), {}});
-            QVERIFY(settled);
-            QVERIFY(!viewer->errorText().isEmpty());
-            QVERIFY(viewer->cachedPath().isEmpty());
-            QVERIFY(!viewer->findChild<QWidget*>(QStringLiteral("viewerDownload"))->isEnabled());
-            QCOMPARE(filesIn(cache.path()), QStringList());
-            // A token goes only to the API's own server.
-            QVERIFY(!server.last().hasHeader("Authorization"));
-            viewer->close();
-        }
+    // The server promises 4000 bytes, sends 2000 and hangs up: a failure on the page and
+    // nothing in the cache, so the next opening fetches again.
+    void cutDownload() {
+        test::ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        test::ScriptedResponse half;
+        half.contentType = "application/octet-stream";
+        half.body = QByteArray(2000, 'x');
+        half.declaresLength = false;
+        half.headers = {{"Content-Length", "4000"}};
+        server.enqueue(half);
+        QTemporaryDir cache;
+        const QUrl url = server.baseUrl().resolved(QUrl(QStringLiteral("/files/cut.txt")));
+        auto [viewer, settled] =
+            open(QStringLiteral("cut.txt"), QStringLiteral("text"), url, {cache.path(), {}});
+        QVERIFY(settled);
+        QVERIFY(!viewer->errorText().isEmpty());
+        QVERIFY(viewer->cachedPath().isEmpty());
+        QVERIFY(!viewer->findChild<QWidget*>(QStringLiteral("viewerDownload"))->isEnabled());
+        QCOMPARE(filesIn(cache.path()), QStringList());
+        // A token goes only to the API's own server.
+        QVERIFY(!server.last().hasHeader("Authorization"));
+        viewer->close();
+    }
 
-        void cancelledDownload() {
-            test::ScriptedHttpServer server;
-            QVERIFY(server.listen());
-            test::ScriptedResponse slow;
-            slow.contentType = "application/octet-stream";
-            slow.body = QByteArray(5000, 'y');
-            slow.dripInterval = 20ms;
-            server.enqueue(slow);
-            QTemporaryDir cache;
-            const QUrl url = server.baseUrl().resolved(QUrl(QStringLiteral("/files/slow.bin")));
-            auto* viewer =
-                AttachmentViewer::show(m_session.container(), &m_window, QStringLiteral("slow.bin"),
-                                       QStringLiteral("other"), url, {cache.path(), {}});
-            auto* progress = viewer->findChild<QProgressBar*>(QStringLiteral("viewerProgress"));
-            QVERIFY(progress);
-            QVERIFY(test::waitUntil([&] { return progress->value() > 0; }, bound));
-            QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("viewerCancel")),
-                              Qt::LeftButton);
-            QVERIFY(test::waitUntil([&] { return !viewer->isLoading(); }, bound));
-            QCOMPARE(viewer->errorText(), QStringLiteral("キャンセルしました"));
-            QCOMPARE(filesIn(cache.path()), QStringList());
-            viewer->close();
-        }
-    };
+    void cancelledDownload() {
+        test::ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        test::ScriptedResponse slow;
+        slow.contentType = "application/octet-stream";
+        slow.body = QByteArray(5000, 'y');
+        slow.dripInterval = 20ms;
+        server.enqueue(slow);
+        QTemporaryDir cache;
+        const QUrl url = server.baseUrl().resolved(QUrl(QStringLiteral("/files/slow.bin")));
+        auto* viewer =
+            AttachmentViewer::show(m_session.container(), &m_window, QStringLiteral("slow.bin"),
+                                   QStringLiteral("other"), url, {cache.path(), {}});
+        auto* progress = viewer->findChild<QProgressBar*>(QStringLiteral("viewerProgress"));
+        QVERIFY(progress);
+        QVERIFY(test::waitUntil([&] { return progress->value() > 0; }, bound));
+        QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("viewerCancel")),
+                          Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !viewer->isLoading(); }, bound));
+        QCOMPARE(viewer->errorText(), QStringLiteral("キャンセルしました"));
+        QCOMPARE(filesIn(cache.path()), QStringList());
+        viewer->close();
+    }
+};
 
-    QTEST_MAIN(TestAttachmentViewer)
+QTEST_MAIN(TestAttachmentViewer)
 #include "test_attachment_viewer.moc"
