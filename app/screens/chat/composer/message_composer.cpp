@@ -6,6 +6,7 @@
 #include "providers/auth_state_notifier.h"
 #include "providers/draft_providers.h"
 #include "providers/idle_providers.h"
+#include "providers/preference_providers.h"
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
@@ -63,7 +64,8 @@ MessageComposer::MessageComposer(ProviderContainer& container, qint64 roomId, Se
     : QFrame(parent)
     , m_container(container)
     , m_roomId(roomId)
-    , m_sendOperation(std::move(send)) {
+    , m_sendOperation(std::move(send))
+    , m_sendKey(container.read(sendKeySettingProvider)) {
     setObjectName(QStringLiteral("messageComposer"));
     setAccessibleName(QStringLiteral("メッセージ作成"));
     setAcceptDrops(true);
@@ -111,7 +113,9 @@ void MessageComposer::buildLayout() {
     m_field = new ComposerTextEdit(this);
     m_field->setObjectName(QStringLiteral("composerField"));
     m_field->setAccessibleName(QStringLiteral("メッセージ"));
-    m_field->setPlaceholderText(hint);
+    m_field->setPlaceholderText(hintFor(m_sendKey.value()));
+    connect(&m_sendKey, &SendKeySetting::changed, this,
+            [this](SendKey sendKey) { m_field->setPlaceholderText(hintFor(sendKey)); });
     m_field->setKeyHandler([this](QKeyEvent* event) { return onKeyEvent(event); });
     m_field->viewport()->installEventFilter(this);
     connect(m_field, &ComposerTextEdit::filesReceived, this, &MessageComposer::addFiles);
@@ -150,6 +154,14 @@ void MessageComposer::buildLayout() {
     controls->addWidget(m_send);
     layout->addLayout(controls);
     setFocusProxy(m_field);
+}
+
+QString MessageComposer::hintFor(SendKey sendKey) {
+    const QString keys = sendKey == SendKey::CtrlEnter
+                             ? QStringLiteral("Ctrl+Enter で送信 / Enter で改行")
+                             : QStringLiteral("Enter で送信 / Shift+Enter で改行");
+    return QStringLiteral("メッセージを入力 (") + keys +
+           QStringLiteral(" / マークダウン対応 / @でメンション / 画像はドラッグ&ドロップ)");
 }
 
 void MessageComposer::setMentionCandidates(QList<MentionMember> candidates) {
@@ -284,13 +296,23 @@ bool MessageComposer::onKeyEvent(QKeyEvent* event) {
         if (event->key() == Qt::Key_Escape)
             Q_EMIT quoteDismissRequested();
     }
-    if (!enter || shift)
-        return false; // the field inserts the key or a line break
+    if (!enter)
+        return false; // the field inserts the key
     // While an input method composes, Enter belongs to it: taken here so that it neither
     // sends nor breaks the line under the pre-edit text.
-    if (!m_field->isComposing())
-        fireAndForget(send(), log);
+    if (m_field->isComposing())
+        return true;
+    if (!sendsWith(event))
+        return false; // the field breaks the line
+    fireAndForget(send(), log);
     return true;
+}
+
+bool MessageComposer::sendsWith(const QKeyEvent* event) const {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (m_sendKey.value() == SendKey::CtrlEnter)
+        return modifiers.testFlag(Qt::ControlModifier);
+    return !modifiers.testFlag(Qt::ShiftModifier);
 }
 
 QCoro::Task<> MessageComposer::send() {
@@ -345,7 +367,7 @@ std::optional<QString> MessageComposer::handleSlashCommand(const QString& trimme
         fireAndForget(switchDnd(command.minutes), log);
         break;
     case SlashCommand::Kind::Shortcuts: {
-        auto* dialog = new ShortcutsDialog(this);
+        auto* dialog = new ShortcutsDialog(this, m_sendKey.value());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/chat/composer/mention_member.h"
+#include "services/preferences/send_key_setting.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -31,9 +32,8 @@ public:
     using SendOperation = std::function<QCoro::Task<bool>(QString text, QStringList files)>;
 
     static constexpr int typingIntervalSeconds = 3;
-    static inline const QString hint =
-        QStringLiteral("メッセージを入力 (Enter で送信 / Shift+Enter で改行 / マークダウン対応 / "
-                       "@でメンション / 画像はドラッグ&ドロップ)");
+    // The field's hint, naming the keys that send and break the line.
+    static QString hintFor(SendKey sendKey);
 
     MessageComposer(ProviderContainer& container, qint64 roomId, SendOperation send,
                     QWidget* parent = nullptr);
@@ -83,6 +83,7 @@ private:
     void hideMention();
     void refreshMention();
     bool onKeyEvent(QKeyEvent* event);
+    bool sendsWith(const QKeyEvent* event) const;
     // The text to send, or none when the command was handled here.
     std::optional<QString> handleSlashCommand(const QString& trimmed);
     QCoro::Task<> switchDnd(int minutes);
@@ -96,6 +97,7 @@ private:
     ProviderContainer& m_container;
     qint64 m_roomId;
     SendOperation m_sendOperation;
+    SendKeySetting& m_sendKey;
     QList<MentionMember> m_candidates;
 
     MessageComposerController* m_controller = nullptr;

@@ -1,0 +1,168 @@
+// Writing in the composer without a server: the send key of the user's choice (Enter or
+// Ctrl+Enter) with the input-method rule in both, the hint and the shortcut help that name it,
+// and the choice kept across runs.
+#include "config/app_config.h"
+#include "container/provider_container.h"
+#include "providers/draft_providers.h"
+#include "providers/preference_providers.h"
+#include "screens/chat/composer/composer_text_edit.h"
+#include "screens/chat/composer/message_composer.h"
+#include "screens/chat/composer/shortcuts_dialog.h"
+#include "screens/notification_settings/desktop_settings_section.h"
+#include "services/drafts/draft_storage.h"
+#include "services/preferences/send_key_setting.h"
+#include "wait.h"
+
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmio;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(velmio::SendKey)
+
+class TestComposerWriting : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProviderContainer> m_container;
+    std::unique_ptr<MessageComposer> m_composer;
+    QStringList m_sent;
+
+    QString preferencesFile() const { return m_dir.filePath(QStringLiteral("preferences.ini")); }
+    SendKeySetting& sendKey() { return m_container->read(sendKeySettingProvider); }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        QFile::remove(preferencesFile());
+        m_sent.clear();
+        m_container = std::make_unique<ProviderContainer>(AppConfig{});
+        const QString drafts = m_dir.filePath(QStringLiteral("drafts.ini"));
+        m_container->overrideWith(draftStorageProvider, [drafts](ProviderContainer&) {
+            return std::make_unique<DraftStorage>(drafts);
+        });
+        const QString preferences = preferencesFile();
+        m_container->overrideWith(sendKeySettingProvider, [preferences](ProviderContainer&) {
+            return std::make_unique<SendKeySetting>(preferences);
+        });
+        m_composer = std::make_unique<MessageComposer>(
+            *m_container, 1, [this](QString text, QStringList) -> QCoro::Task<bool> {
+                m_sent << text;
+                co_return true;
+            });
+        QVERIFY(test::waitUntil([&] { return m_composer->isDraftLoaded(); }, 5s));
+    }
+
+    void cleanup() {
+        m_composer.reset();
+        m_container.reset();
+    }
+
+    void enterAndCtrlEnter_data() {
+        QTest::addColumn<SendKey>("choice");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("composing");
+        QTest::addColumn<bool>("sends");
+        using M = Qt::KeyboardModifiers;
+        const auto E = SendKey::Enter;
+        const auto C = SendKey::CtrlEnter;
+        const int ret = Qt::Key_Return;
+        const int pad = Qt::Key_Enter;
+        QTest::newRow("Enter: Enter sends") << E << ret << M() << false << true;
+        QTest::newRow("Enter: keypad Enter sends") << E << pad << M(Qt::KeypadModifier) << false
+                                                   << true;
+        QTest::newRow("Enter: Shift+Enter breaks") << E << ret << M(Qt::ShiftModifier) << false
+                                                   << false;
+        QTest::newRow("Enter: Enter while composing") << E << ret << M() << true << false;
+        QTest::newRow("Ctrl: Enter breaks") << C << ret << M() << false << false;
+        QTest::newRow("Ctrl: keypad Enter breaks") << C << pad << M(Qt::KeypadModifier) << false
+                                                   << false;
+        QTest::newRow("Ctrl: Shift+Enter breaks") << C << ret << M(Qt::ShiftModifier) << false
+                                                  << false;
+        QTest::newRow("Ctrl: Ctrl+Enter sends") << C << ret << M(Qt::ControlModifier) << false
+                                                << true;
+        QTest::newRow("Ctrl: Enter while composing") << C << ret << M() << true << false;
+        QTest::newRow("Ctrl: Ctrl+Enter while composing")
+            << C << ret << M(Qt::ControlModifier) << true << false;
+    }
+
+    // A key that sends clears the field; one that does not breaks the line, except while an
+    // input method composes: then it neither sends nor adds anything under the pre-edit text.
+    void enterAndCtrlEnter() {
+        QFETCH(SendKey, choice);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, composing);
+        QFETCH(bool, sends);
+        sendKey().setValue(choice);
+        ComposerTextEdit* field = m_composer->field();
+        field->setPlainText(QStringLiteral("こんにちは"));
+        field->moveCursor(QTextCursor::End);
+        if (composing) {
+            QInputMethodEvent preedit(QStringLiteral("へんかん"), {});
+            QCoreApplication::sendEvent(field, &preedit);
+            QVERIFY(field->isComposing());
+        }
+        QTest::keyClick(field, Qt::Key(key), modifiers);
+        if (sends) {
+            QVERIFY(test::waitUntil([&] { return !m_sent.isEmpty(); }, 5s));
+            QCOMPARE(m_sent, QStringList{QStringLiteral("こんにちは")});
+            QVERIFY(field->toPlainText().isEmpty());
+            return;
+        }
+        QTest::qWait(50);
+        QVERIFY(m_sent.isEmpty());
+        QCOMPARE(field->toPlainText(), composing ? QStringLiteral("こんにちは")
+                                                 : QStringLiteral("こんにちは\n"));
+        if (composing) {
+            // The confirmed text lands in the field; the next send key sends it.
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("変換"));
+            QCoreApplication::sendEvent(field, &commit);
+            QCOMPARE(field->toPlainText(), QStringLiteral("こんにちは変換"));
+            QTest::keyClick(field, Qt::Key_Return,
+                            choice == SendKey::CtrlEnter ? Qt::ControlModifier : Qt::NoModifier);
+            QVERIFY(test::waitUntil([&] { return !m_sent.isEmpty(); }, 5s));
+            QCOMPARE(m_sent, QStringList{QStringLiteral("こんにちは変換")});
+        }
+    }
+
+    // The settings' choice reaches an open composer's hint and the shortcut help at once, and
+    // a later run reads it back; a store holding anything else means Enter.
+    void choiceShowsAndIsKept() {
+        DesktopSettingsSection section(*m_container);
+        QComboBox* choice = section.sendKeyChoice();
+        QCOMPARE(choice->currentText(), QStringLiteral("Enter で送信"));
+        QCOMPARE(m_composer->field()->placeholderText(),
+                 QStringLiteral("メッセージを入力 (Enter で送信 / Shift+Enter で改行 / マークダウン対応 / "
+                                "@でメンション / 画像はドラッグ&ドロップ)"));
+        choice->setFocus();
+        QTest::keyClick(choice, Qt::Key_Down); // an activation, as the user's choice
+        QCOMPARE(choice->currentText(), QStringLiteral("Ctrl+Enter で送信"));
+        QCOMPARE(sendKey().value(), SendKey::CtrlEnter);
+        QVERIFY(m_composer->field()->placeholderText().startsWith(
+            QStringLiteral("メッセージを入力 (Ctrl+Enter で送信 / Enter で改行 / ")));
+        QCOMPARE(ShortcutsDialog::lines(SendKey::CtrlEnter).mid(0, 2),
+                 (QStringList{QStringLiteral("Ctrl + Enter      メッセージ送信 ( デスクトップ )"),
+                              QStringLiteral("Enter             改行")}));
+        QCOMPARE(ShortcutsDialog::lines(SendKey::Enter).first(),
+                 QStringLiteral("Enter             メッセージ送信 ( デスクトップ )"));
+
+        QCOMPARE(SendKeySetting(preferencesFile()).value(), SendKey::CtrlEnter);
+        {
+            QSettings edited(preferencesFile(), QSettings::IniFormat);
+            edited.setValue(SendKeySetting::key, QStringLiteral("space"));
+        }
+        QCOMPARE(SendKeySetting(preferencesFile()).value(), SendKey::Enter);
+    }
+};
+
+QTEST_MAIN(TestComposerWriting)
+#include "test_composer_writing.moc"
