@@ -1,19 +1,28 @@
 // Writing in the composer without a server: the send key of the user's choice (Enter or
 // Ctrl+Enter) with the input-method rule in both, the hint and the shortcut help that name it,
-// and the choice kept across runs.
+// and the choice kept across runs; pasting through the clipboard (a picture becomes a PNG
+// attachment with its thumbnail, copied files attach, text stays text).
 #include "config/app_config.h"
 #include "container/provider_container.h"
 #include "providers/draft_providers.h"
 #include "providers/preference_providers.h"
+#include "screens/chat/composer/attachment_chips.h"
 #include "screens/chat/composer/composer_text_edit.h"
 #include "screens/chat/composer/message_composer.h"
+#include "screens/chat/composer/message_composer_controller.h"
 #include "screens/chat/composer/shortcuts_dialog.h"
 #include "screens/notification_settings/desktop_settings_section.h"
 #include "services/drafts/draft_storage.h"
 #include "services/preferences/send_key_setting.h"
 #include "wait.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QInputMethodEvent>
 #include <QSettings>
 #include <QStandardPaths>
@@ -41,6 +50,7 @@ private Q_SLOTS:
 
     void init() {
         QFile::remove(preferencesFile());
+        QFile::remove(m_dir.filePath(QStringLiteral("drafts.ini")));
         m_sent.clear();
         m_container = std::make_unique<ProviderContainer>(AppConfig{});
         const QString drafts = m_dir.filePath(QStringLiteral("drafts.ini"));
@@ -62,6 +72,96 @@ private Q_SLOTS:
     void cleanup() {
         m_composer.reset();
         m_container.reset();
+    }
+
+    void paste(const std::function<void(QMimeData&)>& fill) {
+        auto* data = new QMimeData; // the clipboard owns it
+        fill(*data);
+        QApplication::clipboard()->setMimeData(data);
+        m_composer->field()->setFocus();
+        QTest::keyClick(m_composer->field(), Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // A screenshot on the clipboard becomes a PNG named after the time of the paste, shown
+    // small in the strip; the field stays empty.
+    void pastedPictureAttaches() {
+        QImage screenshot(320, 200, QImage::Format_RGB32);
+        screenshot.fill(Qt::darkCyan);
+        m_composer->resize(600, 300);
+        m_composer->show();
+        paste([&](QMimeData& data) { data.setImageData(screenshot); });
+        MessageComposerController& controller = m_composer->controller();
+        QVERIFY(test::waitUntil([&] { return controller.attachments().size() == 1; }, 5s));
+        const QString file = controller.attachments().first();
+        QVERIFY2(QRegularExpression(QStringLiteral(
+                                        "^画像 \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}\\.png$"))
+                     .match(QFileInfo(file).fileName())
+                     .hasMatch(),
+                 qPrintable(file));
+        QImageReader reader(file);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        QCOMPARE(reader.size(), screenshot.size());
+        QVERIFY(m_composer->field()->toPlainText().isEmpty());
+        AttachmentChips* chips = m_composer->attachmentChips();
+        QVERIFY(chips->isVisible());
+        QVERIFY(chips->hasThumbnail(file));
+        auto* thumbnail = chips->findChild<QLabel*>(QStringLiteral("attachmentThumbnail"));
+        QVERIFY(thumbnail && thumbnail->isVisible());
+        QVERIFY(thumbnail->pixmap().deviceIndependentSize().width() <= 32);
+
+        // A second paste within the same second gets a name of its own.
+        paste([&](QMimeData& data) { data.setImageData(screenshot); });
+        QVERIFY(test::waitUntil([&] { return controller.attachments().size() == 2; }, 5s));
+        QVERIFY(controller.attachments().at(0) != controller.attachments().at(1));
+        controller.clear();
+        QVERIFY(!chips->hasThumbnail(file));
+    }
+
+    void pasteKinds_data() {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<int>("attached");
+        QTest::addColumn<QString>("typed");
+        const QUrl a = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("a.txt")));
+        const QUrl b = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("b b.pdf")));
+        const QUrl web(QStringLiteral("https://example.com/x"));
+        QTest::newRow("files copied in a file manager")
+            << QList<QUrl>{a, b} << a.toLocalFile() + u'\n' + b.toLocalFile() << false << 2
+            << QString();
+        QTest::newRow("local files among web addresses") << QList<QUrl>{web, a} << QString()
+                                                         << false << 1 << QString();
+        QTest::newRow("a web address is text")
+            << QList<QUrl>{web} << web.toString() << false << 0 << web.toString();
+        QTest::newRow("text is text") << QList<QUrl>{} << QStringLiteral("貼り付け") << false << 0
+                                      << QStringLiteral("貼り付け");
+        QTest::newRow("a picture with text pastes the text")
+            << QList<QUrl>{} << QStringLiteral("キャプション") << true << 0
+            << QStringLiteral("キャプション");
+    }
+
+    void pasteKinds() {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, text);
+        QFETCH(bool, picture);
+        QFETCH(int, attached);
+        QFETCH(QString, typed);
+        paste([&](QMimeData& data) {
+            if (!urls.isEmpty())
+                data.setUrls(urls);
+            if (!text.isEmpty())
+                data.setText(text);
+            if (picture) {
+                QImage image(8, 8, QImage::Format_RGB32);
+                image.fill(Qt::red);
+                data.setImageData(image);
+            }
+        });
+        QTest::qWait(100); // a picture would be written meanwhile
+        QCOMPARE(m_composer->controller().attachments().size(), attached);
+        for (const QString& file : m_composer->controller().attachments())
+            QVERIFY(QUrl::fromLocalFile(file).isLocalFile() && urls.contains(QUrl::fromLocalFile(file)));
+        QCOMPARE(m_composer->field()->toPlainText(), typed);
     }
 
     void enterAndCtrlEnter_data() {

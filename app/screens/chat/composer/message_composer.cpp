@@ -21,6 +21,7 @@
 #include "services/auth/auth_service.h"
 #include "services/drafts/draft_storage.h"
 #include "services/live/live_sync_service.h"
+#include "services/media/pasted_picture.h"
 #include "services/presence/idle_detector.h"
 #include "services/presence/presence_reporter.h"
 #include "services/realtime/realtime_service.h"
@@ -119,6 +120,8 @@ void MessageComposer::buildLayout() {
     m_field->setKeyHandler([this](QKeyEvent* event) { return onKeyEvent(event); });
     m_field->viewport()->installEventFilter(this);
     connect(m_field, &ComposerTextEdit::filesReceived, this, &MessageComposer::addFiles);
+    connect(m_field, &ComposerTextEdit::pictureReceived, this,
+            [this](const QImage& picture) { fireAndForget(attachPicture(picture), log); });
     layout->addWidget(m_field);
 
     auto* controls = new QHBoxLayout();
@@ -415,6 +418,23 @@ void MessageComposer::setUploadProgress(qint64 sent, qint64 total) {
 void MessageComposer::addFiles(const QStringList& files) {
     for (const QString& file : files)
         m_controller->addAttachment(file);
+}
+
+QCoro::Task<> MessageComposer::attachPicture(QImage picture) {
+    QPointer<MessageComposer> self(this);
+    const QDateTime pastedAt = QDateTime::currentDateTime();
+    try {
+        const QString path =
+            co_await PastedPicture::save(picture, PastedPicture::defaultFolder(), pastedAt);
+        if (!self)
+            co_return;
+        m_chips->setThumbnail(path, picture);
+        m_controller->addAttachment(path);
+    } catch (const std::exception& error) {
+        log(QStringLiteral("pasted picture not attached: ") + QString::fromUtf8(error.what()));
+        if (self)
+            toast(QStringLiteral("画像の貼り付けに失敗しました"));
+    }
 }
 
 void MessageComposer::setDragging(bool dragging) {

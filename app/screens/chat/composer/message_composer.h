@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QImage>
 
 #include <functional>
 #include <optional>
@@ -49,6 +50,7 @@ public:
     int mentionIndex() const { return m_mentionIndex; }
     bool isDragging() const { return m_dragging; }
     bool isDraftLoaded() const { return m_draftLoaded; }
+    AttachmentChips* attachmentChips() const { return m_chips; }
     // The rows of the picker for the current query (the everyone entry included).
     QList<MentionMember> filteredMentions() const;
 
@@ -91,6 +93,7 @@ private:
     void setSending(bool sending);
     void setDragging(bool dragging);
     void addFiles(const QStringList& files);
+    QCoro::Task<> attachPicture(QImage picture);
     void toast(const QString& text);
     std::optional<QString> userName() const;
 
