@@ -29,6 +29,9 @@ enum class VectorIcon {
     Dot,
     Check,
     ProgressRing, // an open ring: something is under way
+    Attach,       // a paper clip
+    Chart,        // three bars: a poll
+    Send,         // a paper plane
 };
 
 // Draws `icon` into `bounds` (a square works best) in `color`.

@@ -1,27 +1,34 @@
 // Writing in the composer without a server: the send key of the user's choice (Enter or
 // Ctrl+Enter) with the input-method rule in both, the hint and the shortcut help that name it,
 // and the choice kept across runs; pasting through the clipboard (a picture becomes a PNG
-// attachment with its thumbnail, copied files attach, text stays text).
+// attachment with its thumbnail, copied files attach, text stays text); the controls' icons,
+// the send button's progress during every send, and members' pictures in the mention picker.
 #include "config/app_config.h"
 #include "container/provider_container.h"
 #include "providers/draft_providers.h"
 #include "providers/preference_providers.h"
 #include "screens/chat/composer/attachment_chips.h"
 #include "screens/chat/composer/composer_text_edit.h"
+#include "screens/chat/composer/mention_picker.h"
 #include "screens/chat/composer/message_composer.h"
 #include "screens/chat/composer/message_composer_controller.h"
 #include "screens/chat/composer/shortcuts_dialog.h"
 #include "screens/notification_settings/desktop_settings_section.h"
 #include "services/drafts/draft_storage.h"
+#include "scripted_http_server.h"
+#include "services/media/image_loader.h"
 #include "services/preferences/send_key_setting.h"
 #include "wait.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoroSignal>
 #include <QComboBox>
 #include <QImageReader>
 #include <QLabel>
+#include <QBuffer>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QInputMethodEvent>
 #include <QSettings>
@@ -34,6 +41,21 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(velmio::SendKey)
 
+// Holds a send open until the test lets it finish.
+class Gate : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
+
+namespace {
+
+QImage imageOf(const QIcon& icon) {
+    return icon.pixmap(QSize(16, 16)).toImage();
+}
+
+} // namespace
+
 class TestComposerWriting : public QObject {
     Q_OBJECT
 
@@ -41,6 +63,8 @@ class TestComposerWriting : public QObject {
     std::unique_ptr<ProviderContainer> m_container;
     std::unique_ptr<MessageComposer> m_composer;
     QStringList m_sent;
+    Gate m_gate;
+    bool m_holdSends = false;
 
     QString preferencesFile() const { return m_dir.filePath(QStringLiteral("preferences.ini")); }
     SendKeySetting& sendKey() { return m_container->read(sendKeySettingProvider); }
@@ -52,6 +76,7 @@ private Q_SLOTS:
         QFile::remove(preferencesFile());
         QFile::remove(m_dir.filePath(QStringLiteral("drafts.ini")));
         m_sent.clear();
+        m_holdSends = false;
         m_container = std::make_unique<ProviderContainer>(AppConfig{});
         const QString drafts = m_dir.filePath(QStringLiteral("drafts.ini"));
         m_container->overrideWith(draftStorageProvider, [drafts](ProviderContainer&) {
@@ -63,6 +88,8 @@ private Q_SLOTS:
         });
         m_composer = std::make_unique<MessageComposer>(
             *m_container, 1, [this](QString text, QStringList) -> QCoro::Task<bool> {
+                if (m_holdSends)
+                    co_await qCoro(&m_gate, &Gate::opened);
                 m_sent << text;
                 co_return true;
             });
@@ -162,6 +189,71 @@ private Q_SLOTS:
         for (const QString& file : m_composer->controller().attachments())
             QVERIFY(QUrl::fromLocalFile(file).isLocalFile() && urls.contains(QUrl::fromLocalFile(file)));
         QCOMPARE(m_composer->field()->toPlainText(), typed);
+    }
+
+    // The controls carry their icons in the theme's button styles; "送信" shows a progress
+    // ring in place of its icon while any message goes out, files or not, and is disabled.
+    void controlsAndSendProgress() {
+        auto* attach = m_composer->findChild<QPushButton*>(QStringLiteral("composerAttach"));
+        auto* poll = m_composer->findChild<QPushButton*>(QStringLiteral("composerPoll"));
+        auto* send = m_composer->findChild<QPushButton*>(QStringLiteral("composerSend"));
+        for (QPushButton* button : {attach, poll, send}) {
+            QVERIFY(button && !button->icon().isNull());
+            QVERIFY(!button->property("role").toString().isEmpty());
+        }
+        QCOMPARE(send->property("role").toString(), QStringLiteral("filled"));
+        const QImage idle = imageOf(send->icon());
+        QVERIFY(imageOf(attach->icon()) != imageOf(poll->icon()));
+
+        m_holdSends = true;
+        m_composer->field()->setPlainText(QStringLiteral("ファイルなし"));
+        QTest::keyClick(m_composer->field(), Qt::Key_Return);
+        QVERIFY(m_composer->isSending());
+        QVERIFY(!send->isEnabled());
+        QCOMPARE(send->accessibleDescription(), QStringLiteral("送信中"));
+        QVERIFY(imageOf(send->icon()) != idle);
+        Q_EMIT m_gate.opened();
+        QVERIFY(test::waitUntil([&] { return !m_composer->isSending(); }, 5s));
+        QVERIFY(send->isEnabled());
+        QVERIFY(send->accessibleDescription().isEmpty());
+        QCOMPARE(imageOf(send->icon()), idle);
+    }
+
+    // A member with a picture shows it in the picker once loaded; one without shows the
+    // initial, and the names are the rows' texts.
+    void mentionPickerShowsPictures() {
+        test::ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        QImage face(32, 32, QImage::Format_RGB32);
+        face.fill(Qt::magenta);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        face.save(&buffer, "PNG");
+        test::ScriptedResponse picture;
+        picture.body = png;
+        picture.contentType = "image/png";
+        server.enqueue(picture);
+        ImageLoader loader(server.baseUrl(), []() -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        });
+        ImageLoader::setShared(&loader);
+        const QString url = server.baseUrl().resolved(QUrl(QStringLiteral("/a/1.png"))).toString();
+        m_composer->setMentionCandidates({{2, QStringLiteral("青木 アリス"), url},
+                                          {3, QStringLiteral("佐藤"), std::nullopt}});
+        m_composer->field()->setFocus();
+        m_composer->field()->insertPlainText(QStringLiteral("@"));
+        MentionPicker* picker = m_composer->mentionPicker();
+        QCOMPARE(picker->count(), 3);
+        QCOMPARE(picker->item(1)->text(), QStringLiteral("青木 アリス"));
+        const QImage initial = imageOf(picker->item(1)->icon());
+        QVERIFY(test::waitUntil([&] { return imageOf(picker->item(1)->icon()) != initial; }, 5s));
+        const QImage shown = imageOf(picker->item(1)->icon());
+        QCOMPARE(shown.pixelColor(8, 8), QColor(Qt::magenta));
+        QVERIFY(!picker->item(2)->icon().isNull()); // the initial
+        QVERIFY(picker->item(0)->icon().isNull());  // the everyone row keeps its megaphone
+        ImageLoader::setShared(nullptr);
+        m_composer->field()->clear();
     }
 
     void enterAndCtrlEnter_data() {

@@ -1,6 +1,11 @@
 #include "screens/chat/composer/mention_picker.h"
 
+#include "services/media/image_loader.h"
 #include "theme/app_theme.h"
+#include "theme/vector_icon.h"
+#include "widgets/user_avatar.h"
+
+#include <QPainter>
 
 namespace velmio {
 
@@ -9,8 +14,7 @@ namespace {
 QString labelOf(const MentionMember& member) {
     if (member.isEveryone())
         return QStringLiteral("📣  @channel    全員に通知");
-    const QString initial = member.name.isEmpty() ? QStringLiteral("?") : member.name.left(1);
-    return QStringLiteral("(%1)  %2").arg(initial, member.name);
+    return member.name;
 }
 
 } // namespace
@@ -24,6 +28,7 @@ MentionPicker::MentionPicker(QWidget* parent)
     setMouseTracking(true);
     setMaximumHeight(maxHeight);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setIconSize(QSize(avatarSize, avatarSize));
     connect(this, &QListWidget::itemEntered, this,
             [this](QListWidgetItem* item) { Q_EMIT hovered(row(item)); });
     connect(this, &QListWidget::itemClicked, this,
@@ -36,6 +41,8 @@ void MentionPicker::setRows(const QList<MentionMember>& rows, int highlighted) {
         clear();
         for (const auto& member : rows) {
             auto* item = new QListWidgetItem(labelOf(member), this);
+            if (!member.isEveryone())
+                item->setIcon(iconFor(member));
             item->setData(Qt::AccessibleTextRole, member.isEveryone()
                                                       ? QStringLiteral("@channel 全員に通知")
                                                       : member.name);
@@ -50,6 +57,29 @@ void MentionPicker::setRows(const QList<MentionMember>& rows, int highlighted) {
         scrollToItem(current);
     const int rowHeight = sizeHintForRow(0) > 0 ? sizeHintForRow(0) : theme.rowHeight;
     setFixedHeight(std::min(maxHeight, rowHeight * int(rows.size()) + 2 * frameWidth()));
+}
+
+QIcon MentionPicker::iconFor(const MentionMember& member) {
+    const QString url = member.avatarUrl.value_or(QString());
+    QPixmap picture;
+    if (ImageLoader* loader = ImageLoader::shared(); loader && !url.isEmpty()) {
+        picture = loader->request(QUrl(url), this,
+                                  [this, url](const QPixmap&) { pictureArrived(url); });
+    }
+    const qreal ratio = devicePixelRatioF();
+    QPixmap icon = transparentPixmap(QSize(avatarSize, avatarSize), ratio);
+    QPainter painter(&icon);
+    UserAvatar::paint(painter, QPointF(0, 0),
+                      {.name = member.name, .avatarUrl = url, .size = avatarSize}, picture);
+    painter.end();
+    return QIcon(icon);
+}
+
+void MentionPicker::pictureArrived(const QString& avatarUrl) {
+    for (int i = 0; i < m_rows.size() && i < count(); ++i) {
+        if (m_rows.at(i).avatarUrl == avatarUrl)
+            item(i)->setIcon(iconFor(m_rows.at(i)));
+    }
 }
 
 } // namespace velmio

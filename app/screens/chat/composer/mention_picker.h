@@ -6,13 +6,15 @@
 
 namespace velmio {
 
-// The rows offered for an open mention, with one highlighted. The text field keeps the
-// focus and drives the highlight with the arrow keys; the mouse highlights by hovering and
-// chooses by clicking.
+// The rows offered for an open mention, with one highlighted: each member with their picture
+// (the initial until it has loaded, or without one), the everyone row with a megaphone. The
+// text field keeps the focus and drives the highlight with the arrow keys; the mouse
+// highlights by hovering and chooses by clicking.
 class MentionPicker : public QListWidget {
     Q_OBJECT
 public:
     static constexpr int maxHeight = 220;
+    static constexpr int avatarSize = 24;
 
     explicit MentionPicker(QWidget* parent = nullptr);
 
@@ -24,6 +26,9 @@ Q_SIGNALS:
     void chosen(int index);
 
 private:
+    QIcon iconFor(const MentionMember& member);
+    void pictureArrived(const QString& avatarUrl);
+
     QList<MentionMember> m_rows;
 };
 

@@ -26,6 +26,7 @@
 #include "services/presence/presence_reporter.h"
 #include "services/realtime/realtime_service.h"
 #include "theme/app_theme.h"
+#include "theme/vector_icon.h"
 #include "widgets/toast.h"
 
 #include <QDragEnterEvent>
@@ -126,12 +127,16 @@ void MessageComposer::buildLayout() {
 
     auto* controls = new QHBoxLayout();
     controls->setSpacing(8);
-    m_attach = new QPushButton(QStringLiteral("添付"), this);
+    m_attach = new QPushButton(vectorIcon(VectorIcon::Attach, theme.textButton, theme.iconSize),
+                               QStringLiteral("添付"), this);
     m_attach->setObjectName(QStringLiteral("composerAttach"));
+    m_attach->setProperty("role", QStringLiteral("text"));
     m_attach->setAccessibleName(QStringLiteral("添付"));
     connect(m_attach, &QPushButton::clicked, this, &MessageComposer::attachRequested);
-    m_poll = new QPushButton(QStringLiteral("アンケート"), this);
+    m_poll = new QPushButton(vectorIcon(VectorIcon::Chart, theme.textButton, theme.iconSize),
+                             QStringLiteral("アンケート"), this);
     m_poll->setObjectName(QStringLiteral("composerPoll"));
+    m_poll->setProperty("role", QStringLiteral("text"));
     m_poll->setAccessibleName(QStringLiteral("アンケート"));
     connect(m_poll, &QPushButton::clicked, this, &MessageComposer::pollRequested);
     m_upload = new QProgressBar(this);
@@ -146,6 +151,7 @@ void MessageComposer::buildLayout() {
     connect(m_cancelUpload, &QPushButton::clicked, this, &MessageComposer::cancelUploadRequested);
     m_send = new QPushButton(QStringLiteral("送信"), this);
     m_send->setObjectName(QStringLiteral("composerSend"));
+    m_send->setProperty("role", QStringLiteral("filled"));
     m_send->setAccessibleName(QStringLiteral("送信"));
     m_send->setDefault(false);
     connect(m_send, &QPushButton::clicked, this, [this] { fireAndForget(send(), log); });
@@ -156,6 +162,7 @@ void MessageComposer::buildLayout() {
     controls->addWidget(m_cancelUpload);
     controls->addWidget(m_send);
     layout->addLayout(controls);
+    setSending(false);
     setFocusProxy(m_field);
 }
 
@@ -402,6 +409,11 @@ QCoro::Task<> MessageComposer::switchDnd(int minutes) {
 void MessageComposer::setSending(bool sending) {
     m_sending = sending;
     m_send->setEnabled(!sending);
+    // While it goes out, a small progress ring takes the place of the send icon.
+    const AppTheme& theme = appTheme();
+    m_send->setIcon(vectorIcon(sending ? VectorIcon::ProgressRing : VectorIcon::Send,
+                               theme.onPrimary, theme.iconSize));
+    m_send->setAccessibleDescription(sending ? QStringLiteral("送信中") : QString());
     const bool uploading = sending && !m_controller->attachments().isEmpty();
     m_upload->setRange(0, 0);
     m_upload->setVisible(uploading);
