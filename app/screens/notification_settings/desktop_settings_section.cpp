@@ -2,10 +2,14 @@
 
 #include "container/provider_container.h"
 #include "providers/preference_providers.h"
+#include "services/platform/autostart_entry.h"
 #include "services/preferences/send_key_setting.h"
 #include "theme/app_theme.h"
+#include "widgets/toast.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -40,6 +44,22 @@ DesktopSettingsSection::DesktopSettingsSection(ProviderContainer& container, QWi
     sendKeyLabel->setBuddy(m_sendKey);
     form->addRow(sendKeyLabel, m_sendKey);
     column->addLayout(form);
+
+    // The entry on disk is the truth: the switch shows whether it is there.
+    const AutostartEntry entry(container.config().applicationId,
+                               QCoreApplication::applicationFilePath());
+    m_startAtLogin = new QCheckBox(QStringLiteral("ログイン時に起動"), this);
+    m_startAtLogin->setObjectName(QStringLiteral("startAtLogin"));
+    m_startAtLogin->setAccessibleName(m_startAtLogin->text());
+    m_startAtLogin->setAccessibleDescription(
+        QStringLiteral("デスクトップへのログイン時に トレイ で 起動します"));
+    m_startAtLogin->setChecked(entry.isEnabled());
+    connect(m_startAtLogin, &QCheckBox::clicked, this, [this, entry](bool on) {
+        if (!entry.setEnabled(on))
+            Toast::show(this, QStringLiteral("保存失敗: 自動起動の設定を書き込めませんでした"));
+        m_startAtLogin->setChecked(entry.isEnabled());
+    });
+    column->addWidget(m_startAtLogin);
 }
 
 } // namespace velmio
