@@ -37,9 +37,8 @@ DesktopSettingsSection::DesktopSettingsSection(ProviderContainer& container, QWi
     connect(m_sendKey, &QComboBox::activated, this, [this, &sendKey](int index) {
         sendKey.setValue(SendKey(m_sendKey->itemData(index).toInt()));
     });
-    connect(&sendKey, &SendKeySetting::changed, this, [this](SendKey value) {
-        m_sendKey->setCurrentIndex(m_sendKey->findData(int(value)));
-    });
+    connect(&sendKey, &SendKeySetting::changed, this,
+            [this](SendKey value) { m_sendKey->setCurrentIndex(m_sendKey->findData(int(value))); });
     auto* sendKeyLabel = new QLabel(QStringLiteral("送信キー"), this);
     sendKeyLabel->setBuddy(m_sendKey);
     form->addRow(sendKeyLabel, m_sendKey);

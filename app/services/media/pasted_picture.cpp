@@ -21,7 +21,8 @@ QString freePath(const QDir& folder, const QString& name) {
     const QFileInfo info(name);
     QString candidate = name;
     for (int n = 2; folder.exists(candidate); ++n)
-        candidate = QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
+        candidate =
+            QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
     return folder.filePath(candidate);
 }
 
@@ -38,8 +39,8 @@ QString write(const QImage& image, const QString& folderPath, const QDateTime& a
     QDir folder(folderPath);
     if (!folder.mkpath(QStringLiteral(".")))
         return {};
-    QFile::setPermissions(folderPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+    QFile::setPermissions(folderPath,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     removeOldOnes(folder, at);
     const QString path = freePath(folder, PastedPicture::nameFor(at));
     QSaveFile file(path);
@@ -51,7 +52,8 @@ QString write(const QImage& image, const QString& folderPath, const QDateTime& a
 } // namespace
 
 QString PastedPicture::nameFor(const QDateTime& at) {
-    return QStringLiteral("画像 ") + at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) +
+    return QStringLiteral("画像 ") +
+           at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) +
            QStringLiteral(".png");
 }
 

@@ -19,8 +19,8 @@ SendKeySetting::SendKeySetting(QString settingsPath, QObject* parent)
     : QObject(parent)
     , m_settingsPath(std::move(settingsPath)) {
     // Anything but the one other choice (a missing or edited entry) keeps the default.
-    m_value = settings().value(key).toString() == ctrlEnterValue ? SendKey::CtrlEnter
-                                                                 : SendKey::Enter;
+    m_value =
+        settings().value(key).toString() == ctrlEnterValue ? SendKey::CtrlEnter : SendKey::Enter;
 }
 
 SendKeySetting::~SendKeySetting() = default;

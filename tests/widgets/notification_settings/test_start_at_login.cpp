@@ -48,10 +48,10 @@ private Q_SLOTS:
         const QStringList lines = linesOf(entryFile(config));
         QCOMPARE(lines.value(0), QStringLiteral("[Desktop Entry]"));
         QVERIFY(lines.contains(QStringLiteral("Type=Application")));
-        QVERIFY(lines.contains(
-            QStringLiteral("Exec=") +
-            AutostartEntry::quotedForExec(QCoreApplication::applicationFilePath()) +
-            QStringLiteral(" --hidden")));
+        QVERIFY(
+            lines.contains(QStringLiteral("Exec=") +
+                           AutostartEntry::quotedForExec(QCoreApplication::applicationFilePath()) +
+                           QStringLiteral(" --hidden")));
         QVERIFY(lines.contains(QStringLiteral("Icon=app.velmio.test")));
 
         // A new screen shows what is on disk.
@@ -81,13 +81,14 @@ private Q_SLOTS:
     void execQuoting_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << QStringLiteral("/usr/bin/velmio") << QStringLiteral("/usr/bin/velmio");
+        QTest::newRow("plain") << QStringLiteral("/usr/bin/velmio")
+                               << QStringLiteral("/usr/bin/velmio");
         QTest::newRow("blank") << QStringLiteral("/opt/My Apps/velmio")
                                << QStringLiteral("\"/opt/My Apps/velmio\"");
-        QTest::newRow("dollar and quote") << QStringLiteral("/tmp/a$b\"c")
-                                          << QStringLiteral("\"/tmp/a\\\\$b\\\\\"c\"");
-        QTest::newRow("backslash") << QStringLiteral("/tmp/a\\b")
-                                   << QStringLiteral("\"/tmp/a\\\\\\\\b\"");
+        QTest::newRow("dollar and quote")
+            << QStringLiteral("/tmp/a$b\"c") << QStringLiteral("\"/tmp/a\\\\$b\\\\\"c\"");
+        QTest::newRow("backslash")
+            << QStringLiteral("/tmp/a\\b") << QStringLiteral("\"/tmp/a\\\\\\\\b\"");
         QTest::newRow("percent") << QStringLiteral("/tmp/100%") << QStringLiteral("\"/tmp/100%%\"");
         QTest::newRow("japanese") << QStringLiteral("/home/山田/velmio")
                                   << QStringLiteral("/home/山田/velmio");

@@ -27,9 +27,8 @@ AttachmentChips::AttachmentChips(QWidget* parent)
 void AttachmentChips::setThumbnail(const QString& path, const QImage& picture) {
     const int side = 2 * appTheme().iconSize;
     const qreal ratio = devicePixelRatioF();
-    QPixmap small = QPixmap::fromImage(picture.scaled(QSize(side, side) * ratio,
-                                                      Qt::KeepAspectRatio,
-                                                      Qt::SmoothTransformation));
+    QPixmap small = QPixmap::fromImage(
+        picture.scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     small.setDevicePixelRatio(ratio);
     m_thumbnails.insert(path, small);
 }

@@ -13,8 +13,7 @@ QStringList ShortcutsDialog::lines(SendKey sendKey) {
     return {
         ctrl ? QStringLiteral("Ctrl + Enter      メッセージ送信 ( デスクトップ )")
              : QStringLiteral("Enter             メッセージ送信 ( デスクトップ )"),
-        ctrl ? QStringLiteral("Enter             改行")
-             : QStringLiteral("Shift + Enter     改行"),
+        ctrl ? QStringLiteral("Enter             改行") : QStringLiteral("Shift + Enter     改行"),
         QStringLiteral("@                 メンション候補"),
         QStringLiteral("/me <text>        アクション形式の発言"),
         QStringLiteral("/shrug [text]     ¯\\_(ツ)_/¯ を付ける"),
