@@ -2,7 +2,8 @@
 // Ctrl+Enter) with the input-method rule in both, the hint and the shortcut help that name it,
 // and the choice kept across runs; pasting through the clipboard (a picture becomes a PNG
 // attachment with its thumbnail, copied files attach, text stays text); the controls' icons,
-// the send button's progress during every send, and members' pictures in the mention picker.
+// the send button's progress during every send, members' pictures in the mention picker, and
+// the emoji shortcode picker driven from the keyboard.
 #include "config/app_config.h"
 #include "container/provider_container.h"
 #include "providers/draft_providers.h"
@@ -12,25 +13,27 @@
 #include "screens/chat/composer/mention_picker.h"
 #include "screens/chat/composer/message_composer.h"
 #include "screens/chat/composer/message_composer_controller.h"
+#include "screens/chat/composer/shortcode_completion.h"
+#include "screens/chat/composer/shortcode_picker.h"
 #include "screens/chat/composer/shortcuts_dialog.h"
 #include "screens/notification_settings/desktop_settings_section.h"
-#include "services/drafts/draft_storage.h"
 #include "scripted_http_server.h"
+#include "services/drafts/draft_storage.h"
 #include "services/media/image_loader.h"
 #include "services/preferences/send_key_setting.h"
 #include "wait.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QCoroSignal>
-#include <QComboBox>
-#include <QImageReader>
-#include <QLabel>
 #include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoroSignal>
+#include <QImageReader>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QInputMethodEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -120,8 +123,8 @@ private Q_SLOTS:
         MessageComposerController& controller = m_composer->controller();
         QVERIFY(test::waitUntil([&] { return controller.attachments().size() == 1; }, 5s));
         const QString file = controller.attachments().first();
-        QVERIFY2(QRegularExpression(QStringLiteral(
-                                        "^画像 \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}\\.png$"))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^画像 \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}\\.png$"))
                      .match(QFileInfo(file).fileName())
                      .hasMatch(),
                  qPrintable(file));
@@ -156,8 +159,8 @@ private Q_SLOTS:
         QTest::newRow("files copied in a file manager")
             << QList<QUrl>{a, b} << a.toLocalFile() + u'\n' + b.toLocalFile() << false << 2
             << QString();
-        QTest::newRow("local files among web addresses") << QList<QUrl>{web, a} << QString()
-                                                         << false << 1 << QString();
+        QTest::newRow("local files among web addresses")
+            << QList<QUrl>{web, a} << QString() << false << 1 << QString();
         QTest::newRow("a web address is text")
             << QList<QUrl>{web} << web.toString() << false << 0 << web.toString();
         QTest::newRow("text is text") << QList<QUrl>{} << QStringLiteral("貼り付け") << false << 0
@@ -187,7 +190,8 @@ private Q_SLOTS:
         QTest::qWait(100); // a picture would be written meanwhile
         QCOMPARE(m_composer->controller().attachments().size(), attached);
         for (const QString& file : m_composer->controller().attachments())
-            QVERIFY(QUrl::fromLocalFile(file).isLocalFile() && urls.contains(QUrl::fromLocalFile(file)));
+            QVERIFY(QUrl::fromLocalFile(file).isLocalFile() &&
+                    urls.contains(QUrl::fromLocalFile(file)));
         QCOMPARE(m_composer->field()->toPlainText(), typed);
     }
 
@@ -234,13 +238,12 @@ private Q_SLOTS:
         picture.body = png;
         picture.contentType = "image/png";
         server.enqueue(picture);
-        ImageLoader loader(server.baseUrl(), []() -> QCoro::Task<std::optional<QString>> {
-            co_return std::nullopt;
-        });
+        ImageLoader loader(server.baseUrl(),
+                           []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         ImageLoader::setShared(&loader);
         const QString url = server.baseUrl().resolved(QUrl(QStringLiteral("/a/1.png"))).toString();
-        m_composer->setMentionCandidates({{2, QStringLiteral("青木 アリス"), url},
-                                          {3, QStringLiteral("佐藤"), std::nullopt}});
+        m_composer->setMentionCandidates(
+            {{2, QStringLiteral("青木 アリス"), url}, {3, QStringLiteral("佐藤"), std::nullopt}});
         m_composer->field()->setFocus();
         m_composer->field()->insertPlainText(QStringLiteral("@"));
         MentionPicker* picker = m_composer->mentionPicker();
@@ -256,6 +259,48 @@ private Q_SLOTS:
         m_composer->field()->clear();
     }
 
+    // ":" and two letters offer shortcodes; the keys are the mention picker's, and the chosen
+    // emoji itself replaces what was typed. Enter picks in either send-key mode.
+    void shortcodePickerKeys() {
+        ComposerTextEdit* field = m_composer->field();
+        ShortcodeCompletion& shortcodes = m_composer->shortcodes();
+        auto* picker = m_composer->findChild<ShortcodePicker*>(QStringLiteral("shortcodePicker"));
+        QVERIFY(picker);
+        field->setFocus();
+        field->insertPlainText(QStringLiteral("お疲れさま :t"));
+        QVERIFY(!shortcodes.isOpen());
+        field->insertPlainText(QStringLiteral("ad"));
+        QVERIFY(shortcodes.isOpen());
+        QVERIFY(!picker->isHidden());
+        QCOMPARE(shortcodes.rows().first().emoji, QStringLiteral("🎉"));
+        QVERIFY(picker->item(0)->text().contains(QStringLiteral(":tada:")));
+        QVERIFY(picker->item(0)->text().contains(QStringLiteral("クラッカー")));
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(shortcodes.index(), int(shortcodes.rows().size()) - 1);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(shortcodes.index(), 0);
+        sendKey().setValue(SendKey::CtrlEnter);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->toPlainText(), QStringLiteral("お疲れさま 🎉"));
+        QVERIFY(!shortcodes.isOpen());
+        QVERIFY(picker->isHidden());
+        QVERIFY(m_sent.isEmpty());
+
+        // By a Japanese name; Escape closes and keeps the text.
+        field->insertPlainText(QStringLiteral(" :チェック"));
+        QVERIFY(shortcodes.isOpen());
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!shortcodes.isOpen());
+        QCOMPARE(field->toPlainText(), QStringLiteral("お疲れさま 🎉 :チェック"));
+        // A click on a row picks it too.
+        field->insertPlainText(QStringLiteral("マーク"));
+        QVERIFY(shortcodes.isOpen());
+        const QString chosen = shortcodes.rows().first().emoji;
+        Q_EMIT picker->chosen(0);
+        QCOMPARE(field->toPlainText(), QStringLiteral("お疲れさま 🎉 ") + chosen);
+        field->clear();
+    }
+
     void enterAndCtrlEnter_data() {
         QTest::addColumn<SendKey>("choice");
         QTest::addColumn<int>("key");
@@ -268,18 +313,18 @@ private Q_SLOTS:
         const int ret = Qt::Key_Return;
         const int pad = Qt::Key_Enter;
         QTest::newRow("Enter: Enter sends") << E << ret << M() << false << true;
-        QTest::newRow("Enter: keypad Enter sends") << E << pad << M(Qt::KeypadModifier) << false
-                                                   << true;
-        QTest::newRow("Enter: Shift+Enter breaks") << E << ret << M(Qt::ShiftModifier) << false
-                                                   << false;
+        QTest::newRow("Enter: keypad Enter sends")
+            << E << pad << M(Qt::KeypadModifier) << false << true;
+        QTest::newRow("Enter: Shift+Enter breaks")
+            << E << ret << M(Qt::ShiftModifier) << false << false;
         QTest::newRow("Enter: Enter while composing") << E << ret << M() << true << false;
         QTest::newRow("Ctrl: Enter breaks") << C << ret << M() << false << false;
-        QTest::newRow("Ctrl: keypad Enter breaks") << C << pad << M(Qt::KeypadModifier) << false
-                                                   << false;
-        QTest::newRow("Ctrl: Shift+Enter breaks") << C << ret << M(Qt::ShiftModifier) << false
-                                                  << false;
-        QTest::newRow("Ctrl: Ctrl+Enter sends") << C << ret << M(Qt::ControlModifier) << false
-                                                << true;
+        QTest::newRow("Ctrl: keypad Enter breaks")
+            << C << pad << M(Qt::KeypadModifier) << false << false;
+        QTest::newRow("Ctrl: Shift+Enter breaks")
+            << C << ret << M(Qt::ShiftModifier) << false << false;
+        QTest::newRow("Ctrl: Ctrl+Enter sends")
+            << C << ret << M(Qt::ControlModifier) << false << true;
         QTest::newRow("Ctrl: Enter while composing") << C << ret << M() << true << false;
         QTest::newRow("Ctrl: Ctrl+Enter while composing")
             << C << ret << M(Qt::ControlModifier) << true << false;
@@ -311,8 +356,8 @@ private Q_SLOTS:
         }
         QTest::qWait(50);
         QVERIFY(m_sent.isEmpty());
-        QCOMPARE(field->toPlainText(), composing ? QStringLiteral("こんにちは")
-                                                 : QStringLiteral("こんにちは\n"));
+        QCOMPARE(field->toPlainText(),
+                 composing ? QStringLiteral("こんにちは") : QStringLiteral("こんにちは\n"));
         if (composing) {
             // The confirmed text lands in the field; the next send key sends it.
             QInputMethodEvent commit;
@@ -333,8 +378,9 @@ private Q_SLOTS:
         QComboBox* choice = section.sendKeyChoice();
         QCOMPARE(choice->currentText(), QStringLiteral("Enter で送信"));
         QCOMPARE(m_composer->field()->placeholderText(),
-                 QStringLiteral("メッセージを入力 (Enter で送信 / Shift+Enter で改行 / マークダウン対応 / "
-                                "@でメンション / 画像はドラッグ&ドロップ)"));
+                 QStringLiteral(
+                     "メッセージを入力 (Enter で送信 / Shift+Enter で改行 / マークダウン対応 / "
+                     "@でメンション / 画像はドラッグ&ドロップ)"));
         choice->setFocus();
         QTest::keyClick(choice, Qt::Key_Down); // an activation, as the user's choice
         QCOMPARE(choice->currentText(), QStringLiteral("Ctrl+Enter で送信"));

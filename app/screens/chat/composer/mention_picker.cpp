@@ -1,7 +1,6 @@
 #include "screens/chat/composer/mention_picker.h"
 
 #include "services/media/image_loader.h"
-#include "theme/app_theme.h"
 #include "theme/vector_icon.h"
 #include "widgets/user_avatar.h"
 
@@ -20,19 +19,8 @@ QString labelOf(const MentionMember& member) {
 } // namespace
 
 MentionPicker::MentionPicker(QWidget* parent)
-    : QListWidget(parent) {
-    setObjectName(QStringLiteral("mentionPicker"));
-    setAccessibleName(QStringLiteral("メンション候補"));
-    // The field keeps the focus: arrows, Enter and Escape there drive this list.
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-    setMaximumHeight(maxHeight);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    : PickerList(QStringLiteral("mentionPicker"), QStringLiteral("メンション候補"), parent) {
     setIconSize(QSize(avatarSize, avatarSize));
-    connect(this, &QListWidget::itemEntered, this,
-            [this](QListWidgetItem* item) { Q_EMIT hovered(row(item)); });
-    connect(this, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { Q_EMIT chosen(row(item)); });
 }
 
 void MentionPicker::setRows(const QList<MentionMember>& rows, int highlighted) {
@@ -48,23 +36,15 @@ void MentionPicker::setRows(const QList<MentionMember>& rows, int highlighted) {
                                                       : member.name);
         }
     }
-    const AppTheme& theme = appTheme();
-    for (int i = 0; i < count(); ++i)
-        item(i)->setFont(
-            theme.font(TextRole::Body, i == highlighted ? QFont::Bold : QFont::Normal));
-    setCurrentRow(highlighted);
-    if (auto* current = item(highlighted))
-        scrollToItem(current);
-    const int rowHeight = sizeHintForRow(0) > 0 ? sizeHintForRow(0) : theme.rowHeight;
-    setFixedHeight(std::min(maxHeight, rowHeight * int(rows.size()) + 2 * frameWidth()));
+    highlight(highlighted);
 }
 
 QIcon MentionPicker::iconFor(const MentionMember& member) {
     const QString url = member.avatarUrl.value_or(QString());
     QPixmap picture;
     if (ImageLoader* loader = ImageLoader::shared(); loader && !url.isEmpty()) {
-        picture = loader->request(QUrl(url), this,
-                                  [this, url](const QPixmap&) { pictureArrived(url); });
+        picture =
+            loader->request(QUrl(url), this, [this, url](const QPixmap&) { pictureArrived(url); });
     }
     const qreal ratio = devicePixelRatioF();
     QPixmap icon = transparentPixmap(QSize(avatarSize, avatarSize), ratio);

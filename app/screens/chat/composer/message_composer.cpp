@@ -15,6 +15,8 @@
 #include "screens/chat/composer/mention_picker.h"
 #include "screens/chat/composer/mention_rules.h"
 #include "screens/chat/composer/message_composer_controller.h"
+#include "screens/chat/composer/shortcode_completion.h"
+#include "screens/chat/composer/shortcode_picker.h"
 #include "screens/chat/composer/shortcuts_dialog.h"
 #include "screens/chat/composer/slash_command.h"
 #include "services/api/mobile_api_service.h"
@@ -111,6 +113,8 @@ void MessageComposer::buildLayout() {
         m_field->setFocus();
     });
     layout->addWidget(m_picker);
+    auto* shortcodePicker = new ShortcodePicker(this);
+    layout->addWidget(shortcodePicker);
 
     m_field = new ComposerTextEdit(this);
     m_field->setObjectName(QStringLiteral("composerField"));
@@ -120,6 +124,7 @@ void MessageComposer::buildLayout() {
             [this](SendKey sendKey) { m_field->setPlaceholderText(hintFor(sendKey)); });
     m_field->setKeyHandler([this](QKeyEvent* event) { return onKeyEvent(event); });
     m_field->viewport()->installEventFilter(this);
+    m_shortcodes = new ShortcodeCompletion(m_field, shortcodePicker, this);
     connect(m_field, &ComposerTextEdit::filesReceived, this, &MessageComposer::addFiles);
     connect(m_field, &ComposerTextEdit::pictureReceived, this,
             [this](const QImage& picture) { fireAndForget(attachPicture(picture), log); });
@@ -213,10 +218,12 @@ void MessageComposer::onTextChanged() {
             m_mentionQuery = text.mid(*start + 1, cursor.position() - *start - 1);
             m_mentionIndex = 0;
             refreshMention();
+            m_shortcodes->close();
             return;
         }
     }
     hideMention();
+    m_shortcodes->update();
 }
 
 void MessageComposer::maybeSendTyping() {
@@ -273,6 +280,8 @@ void MessageComposer::selectMention(const MentionMember& member) {
 bool MessageComposer::onKeyEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return false;
+    if (m_shortcodes->handleKey(event, m_field->isComposing()))
+        return true;
     const bool enter = isEnter(event);
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const auto rows = m_mentionStart ? filteredMentions() : QList<MentionMember>();

@@ -22,11 +22,12 @@ class ComposerTextEdit;
 class MentionPicker;
 class MessageComposerController;
 class ProviderContainer;
+class ShortcodeCompletion;
 
 // The input area of a room: the text with its per-room draft, the files to attach, the
-// mention picker, slash commands and the typing notice. It posts nothing itself: the room
-// hands it a send operation, which reports its own failures and answers whether the message
-// went out. A message that did not go out keeps its text and files here.
+// mention and emoji shortcode pickers, slash commands and the typing notice. It posts nothing
+// itself: the room hands it a send operation, which reports its own failures and answers whether
+// the message went out. A message that did not go out keeps its text and files here.
 class MessageComposer : public QFrame {
     Q_OBJECT
 public:
@@ -45,6 +46,7 @@ public:
     MessageComposerController& controller() { return *m_controller; }
     ComposerTextEdit* field() const { return m_field; }
     MentionPicker* mentionPicker() const { return m_picker; }
+    ShortcodeCompletion& shortcodes() const { return *m_shortcodes; }
     bool isSending() const { return m_sending; }
     bool isMentionOpen() const { return m_mentionStart.has_value(); }
     int mentionIndex() const { return m_mentionIndex; }
@@ -106,6 +108,7 @@ private:
     MessageComposerController* m_controller = nullptr;
     AttachmentChips* m_chips = nullptr;
     MentionPicker* m_picker = nullptr;
+    ShortcodeCompletion* m_shortcodes = nullptr;
     ComposerTextEdit* m_field = nullptr;
     QPushButton* m_attach = nullptr;
     QPushButton* m_poll = nullptr;
