@@ -1,6 +1,7 @@
 // "ログイン時に起動" writes and removes the desktop's autostart entry in a private config
 // folder: its file, the program's path quoted for the Exec line, and a folder that cannot be
 // made leaving the switch off.
+#include "artifacts.h"
 #include "config/app_config.h"
 #include "container/provider_container.h"
 #include "screens/notification_settings/desktop_settings_section.h"
@@ -45,6 +46,8 @@ private Q_SLOTS:
 
         box->click();
         QVERIFY(box->isChecked());
+        section.resize(480, section.sizeHint().height());
+        QVERIFY(section.grab().save(test::artifactPath(QStringLiteral("desktop-settings.png"))));
         const QStringList lines = linesOf(entryFile(config));
         QCOMPARE(lines.value(0), QStringLiteral("[Desktop Entry]"));
         QVERIFY(lines.contains(QStringLiteral("Type=Application")));
