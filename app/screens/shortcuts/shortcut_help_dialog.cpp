@@ -1,5 +1,7 @@
 #include "screens/shortcuts/shortcut_help_dialog.h"
 
+#include "services/preferences/send_key_setting.h"
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -45,6 +47,13 @@ ShortcutHelpDialog::ShortcutHelpDialog(const QList<QAction*>& actions, QWidget* 
         });
         layout->addWidget(button);
     }
+    // The send key is the user's choice (read from the preferences); a key that confirms an
+    // input method's conversion never sends.
+    layout->addWidget(
+        new QLabel(SendKeySetting().value() == SendKey::CtrlEnter
+                       ? QStringLiteral("Ctrl+Enter  入力欄で: 送信 ( Enter で改行 )")
+                       : QStringLiteral("Enter  入力欄で: 送信 ( Shift+Enter で改行 )"),
+                   this));
     for (const FixedKey& key : fixedKeys) {
         auto* label = new QLabel(
             QString::fromUtf8(key.keys) + QStringLiteral("  ") + QString::fromUtf8(key.text), this);

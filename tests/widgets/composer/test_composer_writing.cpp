@@ -17,6 +17,7 @@
 #include "screens/chat/composer/shortcode_picker.h"
 #include "screens/chat/composer/shortcuts_dialog.h"
 #include "screens/notification_settings/desktop_settings_section.h"
+#include "screens/shortcuts/shortcut_help_dialog.h"
 #include "scripted_http_server.h"
 #include "services/drafts/draft_storage.h"
 #include "services/media/image_loader.h"
@@ -392,6 +393,22 @@ private Q_SLOTS:
                               QStringLiteral("Enter             改行")}));
         QCOMPARE(ShortcutsDialog::lines(SendKey::Enter).first(),
                  QStringLiteral("Enter             メッセージ送信 ( デスクトップ )"));
+
+        // The frame's keyboard-shortcut help names the stored choice (the test mode's store).
+        const auto helpSays = [](const QString& line) {
+            ShortcutHelpDialog help({}, nullptr);
+            for (const QLabel* label : help.findChildren<QLabel*>()) {
+                if (label->text() == line)
+                    return true;
+            }
+            return false;
+        };
+        SendKeySetting stored;
+        stored.setValue(SendKey::Enter);
+        QVERIFY(helpSays(QStringLiteral("Enter  入力欄で: 送信 ( Shift+Enter で改行 )")));
+        stored.setValue(SendKey::CtrlEnter);
+        QVERIFY(helpSays(QStringLiteral("Ctrl+Enter  入力欄で: 送信 ( Enter で改行 )")));
+        stored.setValue(SendKey::Enter);
 
         QCOMPARE(SendKeySetting(preferencesFile()).value(), SendKey::CtrlEnter);
         {
