@@ -102,6 +102,14 @@ private Q_SLOTS:
         QTemporaryDir home;
         QVERIFY(home.isValid());
         const bool root = ::geteuid() == 0;
+        if (root) {
+            // The unprivileged user must be able to load this program from where it was built.
+            QProcess probe;
+            startAsUser(probe, root, QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("-functions")});
+            if (!probe.waitForFinished(30'000) || probe.exitCode() != 0)
+                QSKIP("this build cannot be run by \"nobody\", whom the input method needs");
+        }
         QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                QFile::ReadOther | QFile::ExeOther);
 
