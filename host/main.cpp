@@ -12,10 +12,12 @@
 #include "core/qt_translations.h"
 #include "services/auth/token_storage.h"
 #include "services/auth/url_handover_client.h"
+#include "services/platform/autostart_entry.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <cstring>
@@ -63,10 +65,13 @@ int main(int argc, char* argv[]) {
     const QString openFlag = QStringLiteral("--open=");
     // "--narrow" keeps the narrow layout (top bar and tabs) in this wide window.
     bool narrow = false;
+    // "--hidden" (the autostart entry's start at login) keeps the window in the tray.
+    bool hidden = false;
     for (const QString& argument : QApplication::arguments()) {
         if (argument.startsWith(openFlag))
             startLocation = argument.mid(openFlag.size());
         narrow = narrow || argument == QLatin1String("--narrow");
+        hidden = hidden || argument == velmio::AutostartEntry::hiddenFlag;
         if (argument.startsWith(benchFlag))
             probe = std::make_unique<velmio::host::FirstPaintProbe>(argument.mid(benchFlag.size()));
         if (argument.startsWith(clickFlag))
@@ -103,6 +108,6 @@ int main(int argc, char* argv[]) {
         velmio::main({config, window.libraryContainer(), &messenger, startLocation, narrow}),
         velmio::LogTag("[main]"));
     delegate.registerChannels();
-    window.show();
+    window.showAtStart(hidden, QSystemTrayIcon::isSystemTrayAvailable());
     return QApplication::exec();
 }

@@ -34,6 +34,12 @@ void MainWindow::setUnreadCount(int count) {
                               : QStringLiteral("ヴェルミオ"));
 }
 
+void MainWindow::showAtStart(bool hidden, bool trayAvailable) {
+    if (hidden && trayAvailable)
+        return;
+    show();
+}
+
 void MainWindow::restore() {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);

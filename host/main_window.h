@@ -18,6 +18,9 @@ public:
 
     // Shows the window again, raised and focused, also from minimised or hidden.
     void restore();
+    // The first showing: a start asked to be hidden (at login) stays in the tray, unless
+    // there is no tray to bring it back from.
+    void showAtStart(bool hidden, bool trayAvailable);
     // The title carries the unread count (0 shows none).
     void setUnreadCount(int count);
 

@@ -35,6 +35,9 @@ enum class VectorIcon {
     Calendar,
     File,
     Image,
+    Attach, // a paper clip
+    Chart,  // three bars: a poll
+    Send,   // a paper plane
 };
 
 // Draws `icon` into `bounds` (a square works best) in `color`.

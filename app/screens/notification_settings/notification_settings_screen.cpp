@@ -6,6 +6,7 @@
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
 #include "providers/tenant_data_providers.h"
+#include "screens/notification_settings/desktop_settings_section.h"
 #include "screens/notification_settings/dnd_tile.h"
 #include "services/api/mobile_api_service.h"
 #include "theme/app_theme.h"
@@ -121,6 +122,8 @@ QWidget* NotificationSettingsScreen::buildContent() {
     }
     m_dnd = new DndTile(m_container, content);
     column->addWidget(m_dnd);
+    column->addWidget(divider(content));
+    column->addWidget(new DesktopSettingsSection(m_container, content));
     column->addStretch(1);
     const AppConfig& config = m_container.config();
     QString version = QStringLiteral("ヴェルミオ");

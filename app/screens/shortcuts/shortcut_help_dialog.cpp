@@ -1,5 +1,6 @@
 #include "screens/shortcuts/shortcut_help_dialog.h"
 
+#include "services/preferences/send_key_setting.h"
 #include "widgets/heading_label.h"
 
 #include <QAction>
@@ -15,25 +16,36 @@ namespace velmio {
 namespace {
 
 struct FieldKey {
-    QKeySequence keys;
-    const char* text;
+    QString keys;
+    QString text;
 };
 
+QString keysText(const QKeySequence& keys) {
+    return keys.toString(QKeySequence::NativeText);
+}
+
 // Keys handled by a field or the timeline rather than the frame: listed, not run from here.
-QList<FieldKey> fieldKeys() {
+// The send key is the user's choice; a key that confirms an input method's conversion never
+// sends.
+QList<FieldKey> fieldKeys(SendKey sendKey) {
+    const bool ctrl = sendKey == SendKey::CtrlEnter;
     return {
-        {QKeySequence(Qt::Key_Up), "空の入力欄で: 自分の最後のメッセージを編集"},
-        {QKeySequence(Qt::Key_Escape), "入力欄で: 引用を解除"},
-        {QKeySequence(Qt::Key_PageUp), "入力欄で: タイムラインを上へ"},
-        {QKeySequence(Qt::Key_PageDown), "入力欄で: タイムラインを下へ"},
-        {QKeySequence(Qt::CTRL | Qt::Key_Home), "最初のメッセージへ (過去を読み込みながら)"},
-        {QKeySequence(Qt::CTRL | Qt::Key_End), "最新のメッセージへ"},
+        {ctrl ? QStringLiteral("Ctrl+Enter") : QStringLiteral("Enter"),
+         ctrl ? QStringLiteral("入力欄で: 送信 ( Enter で改行 )")
+              : QStringLiteral("入力欄で: 送信 ( Shift+Enter で改行 )")},
+        {keysText(Qt::Key_Up), QStringLiteral("空の入力欄で: 自分の最後のメッセージを編集")},
+        {keysText(Qt::Key_Escape), QStringLiteral("入力欄で: 引用を解除")},
+        {keysText(Qt::Key_PageUp), QStringLiteral("入力欄で: タイムラインを上へ")},
+        {keysText(Qt::Key_PageDown), QStringLiteral("入力欄で: タイムラインを下へ")},
+        {keysText(Qt::CTRL | Qt::Key_Home),
+         QStringLiteral("最初のメッセージへ (過去を読み込みながら)")},
+        {keysText(Qt::CTRL | Qt::Key_End), QStringLiteral("最新のメッセージへ")},
     };
 }
 
 // Every entry reads the same way: the keys, then what they do.
-QString entryText(const QKeySequence& keys, const QString& text) {
-    return keys.toString(QKeySequence::NativeText) + QStringLiteral("  ") + text;
+QString entryText(const QString& keys, const QString& text) {
+    return keys + QStringLiteral("  ") + text;
 }
 
 } // namespace
@@ -46,7 +58,8 @@ ShortcutHelpDialog::ShortcutHelpDialog(const QList<QAction*>& actions, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new HeadingLabel(QStringLiteral("キーボードショートカット"), this));
     for (QAction* action : actions) {
-        auto* button = new QPushButton(entryText(action->shortcut(), action->text()), this);
+        auto* button =
+            new QPushButton(entryText(keysText(action->shortcut()), action->text()), this);
         button->setObjectName(action->objectName());
         button->setAccessibleName(action->text());
         button->setAccessibleDescription(action->shortcut().toString(QKeySequence::NativeText));
@@ -59,11 +72,10 @@ ShortcutHelpDialog::ShortcutHelpDialog(const QList<QAction*>& actions, QWidget* 
         });
         layout->addWidget(button);
     }
-    for (const FieldKey& key : fieldKeys()) {
-        const QString text = QString::fromUtf8(key.text);
-        auto* label = new QLabel(entryText(key.keys, text), this);
-        label->setAccessibleName(text);
-        label->setAccessibleDescription(key.keys.toString(QKeySequence::NativeText));
+    for (const FieldKey& key : fieldKeys(SendKeySetting().value())) {
+        auto* label = new QLabel(entryText(key.keys, key.text), this);
+        label->setAccessibleName(key.text);
+        label->setAccessibleDescription(key.keys);
         layout->addWidget(label);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

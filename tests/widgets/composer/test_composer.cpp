@@ -3,7 +3,7 @@
 // picker's keys, Enter during input-method composition, blanks, the slash commands, a failed
 // send (server error) keeping text, files and quote, a cancelled upload, edit and delete with
 // their dialogs, the server refusing edit, delete and attachment removal, a poll arriving
-// live, pasting (text only) and dropped files, the file dialog, drafts across reopening and a
+// live, pasted text and dropped files, the file dialog, drafts across reopening and a
 // restart, and every control named and reachable from the keyboard.
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
@@ -30,7 +30,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
-#include <QImage>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -592,21 +591,13 @@ private Q_SLOTS:
         QVERIFY(screen->model()->messages().last().poll->multiple);
     }
 
-    // Pasting adds text only (an image on the clipboard adds nothing); dropped files are
-    // appended in order, with the
-    // highlight only while they hover; the file dialog appends its choice, cancelling adds
-    // nothing.
+    // Pasted text is text; dropped files are appended in order, with the highlight only
+    // while they hover; the file dialog appends its choice, cancelling adds nothing.
     void filesFromClipboardDropAndDialog() {
         auto screen = open(m_general);
         QVERIFY(screen);
         MessageComposer* composer = composerOf(*screen);
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QApplication::clipboard()->setImage(image);
         composer->field()->setFocus();
-        QTest::keyClick(composer->field(), Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(composer->controller().attachments().isEmpty());
-        QVERIFY(composer->field()->toPlainText().isEmpty());
         QApplication::clipboard()->setText(QStringLiteral("貼り付け"));
         QTest::keyClick(composer->field(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(composer->field()->toPlainText(), QStringLiteral("貼り付け"));

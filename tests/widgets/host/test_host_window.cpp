@@ -44,6 +44,28 @@ private Q_SLOTS:
         QVERIFY(!window.isMinimized());
     }
 
+    // A start at login ("--hidden") stays in the tray, and the tray's "表示" shows the window;
+    // without a tray the window shows at once, since nothing could bring it back.
+    void hiddenStartShowsFromTheTray() {
+        const AppConfig config = AppConfig::fromBuild();
+        ChannelMessenger messenger;
+        host::MainWindow window;
+        host::AppDelegate delegate(config, &messenger, &window);
+        window.showAtStart(true, true);
+        QVERIFY(!window.isVisible());
+        auto* tray = delegate.findChild<host::TrayIcon*>();
+        QVERIFY(tray);
+        Q_EMIT tray->showRequested();
+        QVERIFY(window.isVisible());
+
+        host::MainWindow noTray;
+        noTray.showAtStart(true, false);
+        QVERIFY(noTray.isVisible());
+        host::MainWindow plain;
+        plain.showAtStart(false, true);
+        QVERIFY(plain.isVisible());
+    }
+
     void secondStartShowsTheRunningWindow() {
         QTemporaryDir dir;
         const QString name = dir.filePath(QStringLiteral("app.activate"));

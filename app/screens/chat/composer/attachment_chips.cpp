@@ -24,7 +24,18 @@ AttachmentChips::AttachmentChips(QWidget* parent)
     setWidget(m_row);
 }
 
+void AttachmentChips::setThumbnail(const QString& path, const QImage& picture) {
+    const int side = 2 * appTheme().iconSize;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap small = QPixmap::fromImage(
+        picture.scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    small.setDevicePixelRatio(ratio);
+    m_thumbnails.insert(path, small);
+}
+
 void AttachmentChips::setFiles(const QStringList& files) {
+    for (auto it = m_thumbnails.begin(); it != m_thumbnails.end();)
+        it = files.contains(it.key()) ? std::next(it) : m_thumbnails.erase(it);
     while (m_layout->count() > 1) {
         QLayoutItem* item = m_layout->takeAt(0);
         // A chip may be removing itself from inside its button's click.
@@ -52,10 +63,18 @@ QWidget* AttachmentChips::chip(const QString& path, int index) {
     auto* layout = new QHBoxLayout(chip);
     layout->setContentsMargins(8, 2, 4, 2);
     layout->setSpacing(4);
+    const auto thumbnail = m_thumbnails.constFind(path);
+    if (thumbnail != m_thumbnails.cend()) {
+        auto* picture = new QLabel(chip);
+        picture->setObjectName(QStringLiteral("attachmentThumbnail"));
+        picture->setPixmap(*thumbnail);
+        picture->setAccessibleName(name);
+        layout->addWidget(picture);
+    }
     auto* label = new QLabel(chip);
     label->setTextFormat(Qt::PlainText);
-    label->setText(QStringLiteral("📎 ") +
-                   label->fontMetrics().elidedText(name, Qt::ElideRight, maxNameWidth));
+    const QString elided = label->fontMetrics().elidedText(name, Qt::ElideRight, maxNameWidth);
+    label->setText(thumbnail != m_thumbnails.cend() ? elided : QStringLiteral("📎 ") + elided);
     label->setToolTip(name);
     layout->addWidget(label);
     auto* remove = new QToolButton(chip);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QStringList>
 
@@ -8,7 +11,8 @@ class QHBoxLayout;
 namespace velmio {
 
 // One row of chips, one per file to attach, scrolling sideways: the file's name (elided
-// beyond 160 pixels) and a button that removes it.
+// beyond 160 pixels) and a button that removes it. A file that came as a picture (pasted)
+// shows the picture small instead of the attach mark.
 class AttachmentChips : public QScrollArea {
     Q_OBJECT
 public:
@@ -17,6 +21,9 @@ public:
     explicit AttachmentChips(QWidget* parent = nullptr);
 
     void setFiles(const QStringList& files);
+    // The picture to show for `path`, made small here; kept while the path is listed.
+    void setThumbnail(const QString& path, const QImage& picture);
+    bool hasThumbnail(const QString& path) const { return m_thumbnails.contains(path); }
 
 Q_SIGNALS:
     void removeRequested(int index);
@@ -26,6 +33,7 @@ private:
 
     QWidget* m_row = nullptr;
     QHBoxLayout* m_layout = nullptr;
+    QHash<QString, QPixmap> m_thumbnails;
 };
 
 } // namespace velmio

@@ -1,6 +1,7 @@
 #include "screens/chat/composer/composer_text_edit.h"
 
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -19,6 +20,10 @@ QStringList localFiles(const QMimeData* source) {
             paths << url.toLocalFile();
     }
     return paths;
+}
+
+bool isPicture(const QMimeData* source) {
+    return source->hasImage() && source->text().trimmed().isEmpty();
 }
 
 } // namespace
@@ -47,15 +52,23 @@ void ComposerTextEdit::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 bool ComposerTextEdit::canInsertFromMimeData(const QMimeData* source) const {
-    return (m_dropping && !localFiles(source).isEmpty()) ||
+    return !localFiles(source).isEmpty() || isPicture(source) ||
            QPlainTextEdit::canInsertFromMimeData(source);
 }
 
 void ComposerTextEdit::insertFromMimeData(const QMimeData* source) {
-    // Files dropped onto the field attach like files dropped beside it; pasting adds text only.
-    const QStringList files = m_dropping ? localFiles(source) : QStringList();
+    // Files dropped or pasted onto the field attach like files dropped beside it.
+    const QStringList files = localFiles(source);
     if (!files.isEmpty()) {
         Q_EMIT filesReceived(files);
+        return;
+    }
+    // A screenshot comes as a picture alone; a picture that comes with text (a copied web
+    // page) pastes its text.
+    if (!m_dropping && isPicture(source)) {
+        const QImage picture = qvariant_cast<QImage>(source->imageData());
+        if (!picture.isNull())
+            Q_EMIT pictureReceived(picture);
         return;
     }
     QPlainTextEdit::insertFromMimeData(source);

@@ -8,8 +8,9 @@ namespace velmio {
 
 // The composer's text field: plain text that grows from 3 to 8 lines and then scrolls. Keys
 // go to the composer's handler first. It knows when an input method is composing, so that
-// Enter then belongs to the input method. Files dropped onto it are handed on as local file
-// paths instead of text; pasting adds text only.
+// Enter then belongs to the input method. Files dropped or pasted onto it (local files of a
+// URI list) are handed on as local file paths, and a pasted picture without text as a picture;
+// any other paste adds text.
 class ComposerTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ public:
 
 Q_SIGNALS:
     void filesReceived(const QStringList& paths);
+    void pictureReceived(const QImage& picture);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,10 @@
 #include "screens/chat/composer/mention_picker.h"
 
-#include "theme/app_theme.h"
+#include "services/media/image_loader.h"
+#include "theme/vector_icon.h"
+#include "widgets/user_avatar.h"
+
+#include <QPainter>
 
 namespace velmio {
 
@@ -9,25 +13,14 @@ namespace {
 QString labelOf(const MentionMember& member) {
     if (member.isEveryone())
         return QStringLiteral("📣  @channel    全員に通知");
-    const QString initial = member.name.isEmpty() ? QStringLiteral("?") : member.name.left(1);
-    return QStringLiteral("(%1)  %2").arg(initial, member.name);
+    return member.name;
 }
 
 } // namespace
 
 MentionPicker::MentionPicker(QWidget* parent)
-    : QListWidget(parent) {
-    setObjectName(QStringLiteral("mentionPicker"));
-    setAccessibleName(QStringLiteral("メンション候補"));
-    // The field keeps the focus: arrows, Enter and Escape there drive this list.
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-    setMaximumHeight(maxHeight);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::itemEntered, this,
-            [this](QListWidgetItem* item) { Q_EMIT hovered(row(item)); });
-    connect(this, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { Q_EMIT chosen(row(item)); });
+    : PickerList(QStringLiteral("mentionPicker"), QStringLiteral("メンション候補"), parent) {
+    setIconSize(QSize(avatarSize, avatarSize));
 }
 
 void MentionPicker::setRows(const QList<MentionMember>& rows, int highlighted) {
@@ -36,20 +29,37 @@ void MentionPicker::setRows(const QList<MentionMember>& rows, int highlighted) {
         clear();
         for (const auto& member : rows) {
             auto* item = new QListWidgetItem(labelOf(member), this);
+            if (!member.isEveryone())
+                item->setIcon(iconFor(member));
             item->setData(Qt::AccessibleTextRole, member.isEveryone()
                                                       ? QStringLiteral("@channel 全員に通知")
                                                       : member.name);
         }
     }
-    const AppTheme& theme = appTheme();
-    for (int i = 0; i < count(); ++i)
-        item(i)->setFont(
-            theme.font(TextRole::Body, i == highlighted ? QFont::Bold : QFont::Normal));
-    setCurrentRow(highlighted);
-    if (auto* current = item(highlighted))
-        scrollToItem(current);
-    const int rowHeight = sizeHintForRow(0) > 0 ? sizeHintForRow(0) : theme.rowHeight;
-    setFixedHeight(std::min(maxHeight, rowHeight * int(rows.size()) + 2 * frameWidth()));
+    highlight(highlighted);
+}
+
+QIcon MentionPicker::iconFor(const MentionMember& member) {
+    const QString url = member.avatarUrl.value_or(QString());
+    QPixmap picture;
+    if (ImageLoader* loader = ImageLoader::shared(); loader && !url.isEmpty()) {
+        picture =
+            loader->request(QUrl(url), this, [this, url](const QPixmap&) { pictureArrived(url); });
+    }
+    const qreal ratio = devicePixelRatioF();
+    QPixmap icon = transparentPixmap(QSize(avatarSize, avatarSize), ratio);
+    QPainter painter(&icon);
+    UserAvatar::paint(painter, QPointF(0, 0),
+                      {.name = member.name, .avatarUrl = url, .size = avatarSize}, picture);
+    painter.end();
+    return QIcon(icon);
+}
+
+void MentionPicker::pictureArrived(const QString& avatarUrl) {
+    for (int i = 0; i < m_rows.size() && i < count(); ++i) {
+        if (m_rows.at(i).avatarUrl == avatarUrl)
+            item(i)->setIcon(iconFor(m_rows.at(i)));
+    }
 }
 
 } // namespace velmio

@@ -6,6 +6,7 @@
 #include "providers/auth_state_notifier.h"
 #include "providers/draft_providers.h"
 #include "providers/idle_providers.h"
+#include "providers/preference_providers.h"
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
@@ -14,16 +15,20 @@
 #include "screens/chat/composer/mention_picker.h"
 #include "screens/chat/composer/mention_rules.h"
 #include "screens/chat/composer/message_composer_controller.h"
+#include "screens/chat/composer/shortcode_completion.h"
+#include "screens/chat/composer/shortcode_picker.h"
 #include "screens/chat/composer/shortcuts_dialog.h"
 #include "screens/chat/composer/slash_command.h"
 #include "services/api/mobile_api_service.h"
 #include "services/auth/auth_service.h"
 #include "services/drafts/draft_storage.h"
 #include "services/live/live_sync_service.h"
+#include "services/media/pasted_picture.h"
 #include "services/presence/idle_detector.h"
 #include "services/presence/presence_reporter.h"
 #include "services/realtime/realtime_service.h"
 #include "theme/app_theme.h"
+#include "theme/vector_icon.h"
 #include "widgets/toast.h"
 
 #include <QDragEnterEvent>
@@ -63,7 +68,8 @@ MessageComposer::MessageComposer(ProviderContainer& container, qint64 roomId, Se
     : QFrame(parent)
     , m_container(container)
     , m_roomId(roomId)
-    , m_sendOperation(std::move(send)) {
+    , m_sendOperation(std::move(send))
+    , m_sendKey(container.read(sendKeySettingProvider)) {
     setObjectName(QStringLiteral("messageComposer"));
     setAccessibleName(QStringLiteral("メッセージ作成"));
     setAcceptDrops(true);
@@ -107,24 +113,35 @@ void MessageComposer::buildLayout() {
         m_field->setFocus();
     });
     layout->addWidget(m_picker);
+    auto* shortcodePicker = new ShortcodePicker(this);
+    layout->addWidget(shortcodePicker);
 
     m_field = new ComposerTextEdit(this);
     m_field->setObjectName(QStringLiteral("composerField"));
     m_field->setAccessibleName(QStringLiteral("メッセージ"));
-    m_field->setPlaceholderText(hint);
+    m_field->setPlaceholderText(hintFor(m_sendKey.value()));
+    connect(&m_sendKey, &SendKeySetting::changed, this,
+            [this](SendKey sendKey) { m_field->setPlaceholderText(hintFor(sendKey)); });
     m_field->setKeyHandler([this](QKeyEvent* event) { return onKeyEvent(event); });
     m_field->viewport()->installEventFilter(this);
+    m_shortcodes = new ShortcodeCompletion(m_field, shortcodePicker, this);
     connect(m_field, &ComposerTextEdit::filesReceived, this, &MessageComposer::addFiles);
+    connect(m_field, &ComposerTextEdit::pictureReceived, this,
+            [this](const QImage& picture) { fireAndForget(attachPicture(picture), log); });
     layout->addWidget(m_field);
 
     auto* controls = new QHBoxLayout();
     controls->setSpacing(8);
-    m_attach = new QPushButton(QStringLiteral("添付"), this);
+    m_attach = new QPushButton(vectorIcon(VectorIcon::Attach, theme.textButton, theme.iconSize),
+                               QStringLiteral("添付"), this);
     m_attach->setObjectName(QStringLiteral("composerAttach"));
+    m_attach->setProperty("role", QStringLiteral("text"));
     m_attach->setAccessibleName(QStringLiteral("添付"));
     connect(m_attach, &QPushButton::clicked, this, &MessageComposer::attachRequested);
-    m_poll = new QPushButton(QStringLiteral("アンケート"), this);
+    m_poll = new QPushButton(vectorIcon(VectorIcon::Chart, theme.textButton, theme.iconSize),
+                             QStringLiteral("アンケート"), this);
     m_poll->setObjectName(QStringLiteral("composerPoll"));
+    m_poll->setProperty("role", QStringLiteral("text"));
     m_poll->setAccessibleName(QStringLiteral("アンケート"));
     connect(m_poll, &QPushButton::clicked, this, &MessageComposer::pollRequested);
     m_upload = new QProgressBar(this);
@@ -139,6 +156,7 @@ void MessageComposer::buildLayout() {
     connect(m_cancelUpload, &QPushButton::clicked, this, &MessageComposer::cancelUploadRequested);
     m_send = new QPushButton(QStringLiteral("送信"), this);
     m_send->setObjectName(QStringLiteral("composerSend"));
+    m_send->setProperty("role", QStringLiteral("filled"));
     m_send->setAccessibleName(QStringLiteral("送信"));
     m_send->setDefault(false);
     connect(m_send, &QPushButton::clicked, this, [this] { fireAndForget(send(), log); });
@@ -149,7 +167,16 @@ void MessageComposer::buildLayout() {
     controls->addWidget(m_cancelUpload);
     controls->addWidget(m_send);
     layout->addLayout(controls);
+    setSending(false);
     setFocusProxy(m_field);
+}
+
+QString MessageComposer::hintFor(SendKey sendKey) {
+    const QString keys = sendKey == SendKey::CtrlEnter
+                             ? QStringLiteral("Ctrl+Enter で送信 / Enter で改行")
+                             : QStringLiteral("Enter で送信 / Shift+Enter で改行");
+    return QStringLiteral("メッセージを入力 (") + keys +
+           QStringLiteral(" / マークダウン対応 / @でメンション / 画像はドラッグ&ドロップ)");
 }
 
 void MessageComposer::setMentionCandidates(QList<MentionMember> candidates) {
@@ -191,10 +218,12 @@ void MessageComposer::onTextChanged() {
             m_mentionQuery = text.mid(*start + 1, cursor.position() - *start - 1);
             m_mentionIndex = 0;
             refreshMention();
+            m_shortcodes->close();
             return;
         }
     }
     hideMention();
+    m_shortcodes->update();
 }
 
 void MessageComposer::maybeSendTyping() {
@@ -251,6 +280,8 @@ void MessageComposer::selectMention(const MentionMember& member) {
 bool MessageComposer::onKeyEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return false;
+    if (m_shortcodes->handleKey(event, m_field->isComposing()))
+        return true;
     const bool enter = isEnter(event);
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const auto rows = m_mentionStart ? filteredMentions() : QList<MentionMember>();
@@ -284,13 +315,23 @@ bool MessageComposer::onKeyEvent(QKeyEvent* event) {
         if (event->key() == Qt::Key_Escape)
             Q_EMIT quoteDismissRequested();
     }
-    if (!enter || shift)
-        return false; // the field inserts the key or a line break
+    if (!enter)
+        return false; // the field inserts the key
     // While an input method composes, Enter belongs to it: taken here so that it neither
     // sends nor breaks the line under the pre-edit text.
-    if (!m_field->isComposing())
-        fireAndForget(send(), log);
+    if (m_field->isComposing())
+        return true;
+    if (!sendsWith(event))
+        return false; // the field breaks the line
+    fireAndForget(send(), log);
     return true;
+}
+
+bool MessageComposer::sendsWith(const QKeyEvent* event) const {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (m_sendKey.value() == SendKey::CtrlEnter)
+        return modifiers.testFlag(Qt::ControlModifier);
+    return !modifiers.testFlag(Qt::ShiftModifier);
 }
 
 QCoro::Task<> MessageComposer::send() {
@@ -345,7 +386,7 @@ std::optional<QString> MessageComposer::handleSlashCommand(const QString& trimme
         fireAndForget(switchDnd(command.minutes), log);
         break;
     case SlashCommand::Kind::Shortcuts: {
-        auto* dialog = new ShortcutsDialog(this);
+        auto* dialog = new ShortcutsDialog(this, m_sendKey.value());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
         break;
@@ -377,6 +418,11 @@ QCoro::Task<> MessageComposer::switchDnd(int minutes) {
 void MessageComposer::setSending(bool sending) {
     m_sending = sending;
     m_send->setEnabled(!sending);
+    // While it goes out, a small progress ring takes the place of the send icon.
+    const AppTheme& theme = appTheme();
+    m_send->setIcon(vectorIcon(sending ? VectorIcon::ProgressRing : VectorIcon::Send,
+                               theme.onPrimary, theme.iconSize));
+    m_send->setAccessibleDescription(sending ? QStringLiteral("送信中") : QString());
     const bool uploading = sending && !m_controller->attachments().isEmpty();
     m_upload->setRange(0, 0);
     m_upload->setVisible(uploading);
@@ -393,6 +439,23 @@ void MessageComposer::setUploadProgress(qint64 sent, qint64 total) {
 void MessageComposer::addFiles(const QStringList& files) {
     for (const QString& file : files)
         m_controller->addAttachment(file);
+}
+
+QCoro::Task<> MessageComposer::attachPicture(QImage picture) {
+    QPointer<MessageComposer> self(this);
+    const QDateTime pastedAt = QDateTime::currentDateTime();
+    try {
+        const QString path =
+            co_await PastedPicture::save(picture, PastedPicture::defaultFolder(), pastedAt);
+        if (!self)
+            co_return;
+        m_chips->setThumbnail(path, picture);
+        m_controller->addAttachment(path);
+    } catch (const std::exception& error) {
+        log(QStringLiteral("pasted picture not attached: ") + QString::fromUtf8(error.what()));
+        if (self)
+            toast(QStringLiteral("画像の貼り付けに失敗しました"));
+    }
 }
 
 void MessageComposer::setDragging(bool dragging) {

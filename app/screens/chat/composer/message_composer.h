@@ -1,10 +1,12 @@
 #pragma once
 
 #include "screens/chat/composer/mention_member.h"
+#include "services/preferences/send_key_setting.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QImage>
 
 #include <functional>
 #include <optional>
@@ -20,20 +22,20 @@ class ComposerTextEdit;
 class MentionPicker;
 class MessageComposerController;
 class ProviderContainer;
+class ShortcodeCompletion;
 
 // The input area of a room: the text with its per-room draft, the files to attach, the
-// mention picker, slash commands and the typing notice. It posts nothing itself: the room
-// hands it a send operation, which reports its own failures and answers whether the message
-// went out. A message that did not go out keeps its text and files here.
+// mention and emoji shortcode pickers, slash commands and the typing notice. It posts nothing
+// itself: the room hands it a send operation, which reports its own failures and answers whether
+// the message went out. A message that did not go out keeps its text and files here.
 class MessageComposer : public QFrame {
     Q_OBJECT
 public:
     using SendOperation = std::function<QCoro::Task<bool>(QString text, QStringList files)>;
 
     static constexpr int typingIntervalSeconds = 3;
-    static inline const QString hint =
-        QStringLiteral("メッセージを入力 (Enter で送信 / Shift+Enter で改行 / マークダウン対応 / "
-                       "@でメンション / 画像はドラッグ&ドロップ)");
+    // The field's hint, naming the keys that send and break the line.
+    static QString hintFor(SendKey sendKey);
 
     MessageComposer(ProviderContainer& container, qint64 roomId, SendOperation send,
                     QWidget* parent = nullptr);
@@ -44,11 +46,13 @@ public:
     MessageComposerController& controller() { return *m_controller; }
     ComposerTextEdit* field() const { return m_field; }
     MentionPicker* mentionPicker() const { return m_picker; }
+    ShortcodeCompletion& shortcodes() const { return *m_shortcodes; }
     bool isSending() const { return m_sending; }
     bool isMentionOpen() const { return m_mentionStart.has_value(); }
     int mentionIndex() const { return m_mentionIndex; }
     bool isDragging() const { return m_dragging; }
     bool isDraftLoaded() const { return m_draftLoaded; }
+    AttachmentChips* attachmentChips() const { return m_chips; }
     // The rows of the picker for the current query (the everyone entry included).
     QList<MentionMember> filteredMentions() const;
 
@@ -83,6 +87,7 @@ private:
     void hideMention();
     void refreshMention();
     bool onKeyEvent(QKeyEvent* event);
+    bool sendsWith(const QKeyEvent* event) const;
     // The text to send, or none when the command was handled here.
     std::optional<QString> handleSlashCommand(const QString& trimmed);
     QCoro::Task<> switchDnd(int minutes);
@@ -90,17 +95,20 @@ private:
     void setSending(bool sending);
     void setDragging(bool dragging);
     void addFiles(const QStringList& files);
+    QCoro::Task<> attachPicture(QImage picture);
     void toast(const QString& text);
     std::optional<QString> userName() const;
 
     ProviderContainer& m_container;
     qint64 m_roomId;
     SendOperation m_sendOperation;
+    SendKeySetting& m_sendKey;
     QList<MentionMember> m_candidates;
 
     MessageComposerController* m_controller = nullptr;
     AttachmentChips* m_chips = nullptr;
     MentionPicker* m_picker = nullptr;
+    ShortcodeCompletion* m_shortcodes = nullptr;
     ComposerTextEdit* m_field = nullptr;
     QPushButton* m_attach = nullptr;
     QPushButton* m_poll = nullptr;

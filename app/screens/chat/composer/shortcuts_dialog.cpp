@@ -8,10 +8,12 @@
 
 namespace velmio {
 
-QStringList ShortcutsDialog::lines() {
+QStringList ShortcutsDialog::lines(SendKey sendKey) {
+    const bool ctrl = sendKey == SendKey::CtrlEnter;
     return {
-        QStringLiteral("Enter             メッセージ送信 ( デスクトップ )"),
-        QStringLiteral("Shift + Enter     改行"),
+        ctrl ? QStringLiteral("Ctrl + Enter      メッセージ送信 ( デスクトップ )")
+             : QStringLiteral("Enter             メッセージ送信 ( デスクトップ )"),
+        ctrl ? QStringLiteral("Enter             改行") : QStringLiteral("Shift + Enter     改行"),
         QStringLiteral("@                 メンション候補"),
         QStringLiteral("/me <text>        アクション形式の発言"),
         QStringLiteral("/shrug [text]     ¯\\_(ツ)_/¯ を付ける"),
@@ -21,13 +23,13 @@ QStringList ShortcutsDialog::lines() {
     };
 }
 
-ShortcutsDialog::ShortcutsDialog(QWidget* parent)
+ShortcutsDialog::ShortcutsDialog(QWidget* parent, SendKey sendKey)
     : QDialog(parent) {
     setObjectName(QStringLiteral("shortcutsDialog"));
     setWindowTitle(QStringLiteral("キーボードショートカット"));
     setAccessibleName(windowTitle());
     auto* layout = new QVBoxLayout(this);
-    auto* body = new QLabel(lines().join(u'\n'), this);
+    auto* body = new QLabel(lines(sendKey).join(u'\n'), this);
     body->setTextFormat(Qt::PlainText);
     body->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     body->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/preferences/send_key_setting.h"
+
 #include <QDialog>
 
 namespace velmio {
@@ -8,9 +10,9 @@ namespace velmio {
 class ShortcutsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ShortcutsDialog(QWidget* parent = nullptr);
+    explicit ShortcutsDialog(QWidget* parent = nullptr, SendKey sendKey = SendKey::Enter);
 
-    static QStringList lines();
+    static QStringList lines(SendKey sendKey = SendKey::Enter);
 };
 
 } // namespace velmio

@@ -39,6 +39,8 @@ cmark_node* parse(const QByteArray& source) {
     cmark_parser_feed(parser, source.constData(), size_t(source.size()));
     cmark_node* root = cmark_parser_finish(parser);
     cmark_parser_free(parser);
+    // Delimiters that made no emphasis split text ("white_check_mark"): one node per run.
+    cmark_consolidate_text_nodes(root);
     return root;
 }
 
@@ -214,6 +216,8 @@ void MarkdownDocumentBuilder::enter(cmark_node* node) {
         break;
     }
     case CMARK_NODE_TEXT:
+        insertText(m_style.plainText ? m_style.plainText(textOf(node)) : textOf(node));
+        break;
     case CMARK_NODE_HTML_INLINE: // raw HTML is shown as the text it is
         insertText(textOf(node));
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 namespace velmio {
 
@@ -15,6 +16,8 @@ struct MarkdownStyle {
     QColor codeBackground{0xFFF1F3F4};
     QColor tableBorder{0xFFE3E8EA};
     bool linksActive = true; // quoted bodies draw links that do nothing
+    // How plain text outside code is shown (shortcodes drawn as emoji); none: as it is.
+    QString (*plainText)(const QString&) = nullptr;
 
     static MarkdownStyle body();
     static MarkdownStyle quote();

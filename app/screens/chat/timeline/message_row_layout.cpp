@@ -1,5 +1,6 @@
 #include "screens/chat/timeline/message_row_layout.h"
 
+#include "screens/chat/emoji/emoji_shortcodes.h"
 #include "screens/chat/timeline/attachment_kind.h"
 #include "screens/chat/timeline/elided_lines.h"
 #include "screens/chat/timeline/link_preview_text.h"
@@ -22,6 +23,12 @@ const TimelinePalette& pal() {
     return appTheme().timeline;
 }
 
+// Shortcodes in the text (not in code) are drawn as their emoji.
+MarkdownStyle withEmoji(MarkdownStyle style) {
+    style.plainText = &EmojiShortcodes::drawn;
+    return style;
+}
+
 int lineHeight(int pixelSize, bool bold = false) {
     return QFontMetrics(MessageRowLayout::font(pixelSize, bold)).lineSpacing();
 }
@@ -37,11 +44,12 @@ MessageRowLayout::MessageRowLayout(TimelineRow row, TimelineContext context)
     if (!expanded.trimmed().isEmpty()) {
         const QString marked =
             highlightSyntax(expanded, m_context.selfName(), m_context.memberNames());
-        m_body = MarkdownDocumentBuilder::build(marked, MarkdownStyle::body());
+        m_body = MarkdownDocumentBuilder::build(marked, withEmoji(MarkdownStyle::body()));
         m_bodyElided = MarkdownDocumentBuilder::isElided(marked);
     }
     if (msg.quotedMessage && !msg.quotedMessage->body.value_or(QString()).trimmed().isEmpty())
-        m_quote = MarkdownDocumentBuilder::build(*msg.quotedMessage->body, MarkdownStyle::quote());
+        m_quote = MarkdownDocumentBuilder::build(*msg.quotedMessage->body,
+                                                 withEmoji(MarkdownStyle::quote()));
     if (m_quote)
         m_textParts.push_back({PartKind::Quote});
     if (m_body)
