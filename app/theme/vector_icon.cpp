@@ -102,6 +102,41 @@ QPainterPath objectPath(VectorIcon icon) {
     return path;
 }
 
+// The composer's icons: attach, a poll, send.
+QPainterPath composerPath(VectorIcon icon) {
+    QPainterPath path;
+    switch (icon) {
+    case VectorIcon::Attach:
+        path.moveTo(15.5, 7);
+        path.lineTo(15.5, 15.5);
+        path.arcTo(QRectF(8.5, 12, 7, 7), 0, -180);
+        path.lineTo(8.5, 6);
+        path.arcTo(QRectF(8.5, 3.5, 5, 5), 180, -180);
+        path.lineTo(13.5, 15);
+        path.arcTo(QRectF(10.5, 13.5, 3, 3), 0, -180);
+        path.lineTo(10.5, 8);
+        break;
+    case VectorIcon::Chart:
+        for (const QPointF bar : {QPointF(7, 13), QPointF(12, 6), QPointF(17, 10)}) {
+            path.moveTo(bar.x(), 19);
+            path.lineTo(bar);
+        }
+        break;
+    case VectorIcon::Send:
+        path.moveTo(4, 5);
+        path.lineTo(20, 12);
+        path.lineTo(4, 19);
+        path.lineTo(7, 12);
+        path.closeSubpath();
+        path.moveTo(7, 12);
+        path.lineTo(13, 12);
+        break;
+    default:
+        break;
+    }
+    return path;
+}
+
 QPainterPath starPath() {
     QPainterPath path;
     for (int i = 0; i < 10; ++i) {
@@ -216,30 +251,11 @@ void strokeIcon(QPainter& p, VectorIcon icon) {
     case VectorIcon::File:
     case VectorIcon::Image:
         path = objectPath(icon);
+        break;
     case VectorIcon::Attach:
-        path.moveTo(15.5, 7);
-        path.lineTo(15.5, 15.5);
-        path.arcTo(QRectF(8.5, 12, 7, 7), 0, -180);
-        path.lineTo(8.5, 6);
-        path.arcTo(QRectF(8.5, 3.5, 5, 5), 180, -180);
-        path.lineTo(13.5, 15);
-        path.arcTo(QRectF(10.5, 13.5, 3, 3), 0, -180);
-        path.lineTo(10.5, 8);
-        break;
     case VectorIcon::Chart:
-        for (const QPointF bar : {QPointF(7, 13), QPointF(12, 6), QPointF(17, 10)}) {
-            path.moveTo(bar.x(), 19);
-            path.lineTo(bar);
-        }
-        break;
     case VectorIcon::Send:
-        path.moveTo(4, 5);
-        path.lineTo(20, 12);
-        path.lineTo(4, 19);
-        path.lineTo(7, 12);
-        path.closeSubpath();
-        path.moveTo(7, 12);
-        path.lineTo(13, 12);
+        path = composerPath(icon);
         break;
     case VectorIcon::DragHandle:
     case VectorIcon::Star:
