@@ -19,17 +19,23 @@ template <typename T> class AsyncEntry : public Entry {
 public:
     using ValueType = T;
     using Compute = std::function<QCoro::Task<T>(Ref)>;
+    // A value to show while the first computation runs (what was kept from before), or none.
+    using Seed = std::function<std::optional<T>(ProviderContainer&)>;
 
-    AsyncEntry(ProviderContainer& container, Compute compute)
+    AsyncEntry(ProviderContainer& container, Compute compute, Seed seed = {})
         : Entry(container)
-        , m_compute(std::move(compute)) {}
+        , m_compute(std::move(compute))
+        , m_seed(std::move(seed)) {}
 
     const AsyncValue<T>& value() const { return m_value; }
 
     // Computes the value; the previous one stays visible while loading.
     void start() {
         const int generation = ++m_generation;
-        if (generation > 1) {
+        if (generation == 1 && m_seed) {
+            if (auto kept = m_seed(container()))
+                m_value = AsyncValue<T>::data(std::move(*kept)).reloading();
+        } else if (generation > 1) {
             m_value = m_value.reloading();
             Q_EMIT changed();
         }
@@ -65,6 +71,7 @@ private:
     }
 
     Compute m_compute;
+    Seed m_seed;
     AsyncValue<T> m_value;
     int m_generation = 0;
 };

@@ -11,16 +11,18 @@ public:
     using EntryType = AsyncEntry<T>;
     using Compute = typename EntryType::Compute;
     using Factory = Compute; // what ProviderContainer::overrideWith replaces
+    using Seed = typename EntryType::Seed;
 
-    explicit AsyncProvider(Compute compute)
-        : m_compute(std::move(compute)) {}
+    explicit AsyncProvider(Compute compute, Seed seed = {})
+        : m_compute(std::move(compute))
+        , m_seed(std::move(seed)) {}
 
     EntryType& obtain(ProviderContainer& container) const {
         if (auto* entry = find(container))
             return *entry;
         const auto* replaced = container.overrideFor(this);
-        auto* entry = new EntryType(container, replaced ? std::any_cast<const Compute&>(*replaced)
-                                                        : m_compute);
+        auto* entry = new EntryType(
+            container, replaced ? std::any_cast<const Compute&>(*replaced) : m_compute, m_seed);
         container.adopt(this, entry);
         entry->start();
         return *entry;
@@ -32,6 +34,7 @@ public:
 
 private:
     Compute m_compute;
+    Seed m_seed;
 };
 
 } // namespace velmio

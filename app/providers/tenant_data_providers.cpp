@@ -2,25 +2,56 @@
 
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
+#include "providers/store_providers.h"
 #include "services/api/mobile_api_service.h"
 
 #include <stdexcept>
 
 namespace velmio {
 
-const AsyncProvider<QList<Room>> roomsProvider([](Ref ref) -> QCoro::Task<QList<Room>> {
-    const auto tenant = ref.watch(currentTenantCodeProvider);
-    if (!tenant)
-        co_return QList<Room>{};
-    co_return co_await ref.read(mobileApiProvider).fetchRooms(*tenant);
-});
+namespace {
 
-const AsyncProvider<QList<Room>> dmListProvider([](Ref ref) -> QCoro::Task<QList<Room>> {
-    const auto tenant = ref.watch(currentTenantCodeProvider);
-    if (!tenant)
-        co_return QList<Room>{};
-    co_return co_await ref.read(mobileApiProvider).fetchDmList(*tenant);
-});
+// The list as the store kept it from the last run: shown while the first answer is awaited.
+AsyncProvider<QList<Room>>::Seed storedList(LocalStore::List which) {
+    return [which](ProviderContainer& container) -> std::optional<QList<Room>> {
+        const auto key = currentStoreKey(container);
+        return key ? container.read(localStoreProvider).list(*key, which) : std::nullopt;
+    };
+}
+
+// The server's list, kept for the next start under the key it was asked for (the tenant may
+// have changed while it came).
+void keepList(const Ref& ref, const std::optional<StoreKey>& key, LocalStore::List which,
+              const QList<Room>& rooms) {
+    if (key)
+        ref.read(localStoreProvider).saveList(*key, which, rooms);
+}
+
+} // namespace
+
+const AsyncProvider<QList<Room>> roomsProvider(
+    [](Ref ref) -> QCoro::Task<QList<Room>> {
+        const auto tenant = ref.watch(currentTenantCodeProvider);
+        if (!tenant)
+            co_return QList<Room>{};
+        const auto key = currentStoreKey(ref.container());
+        QList<Room> rooms = co_await ref.read(mobileApiProvider).fetchRooms(*tenant);
+        keepList(ref, key, LocalStore::List::Rooms, rooms);
+        co_return rooms;
+    },
+    storedList(LocalStore::List::Rooms));
+
+const AsyncProvider<QList<Room>> dmListProvider(
+    [](Ref ref) -> QCoro::Task<QList<Room>> {
+        const auto tenant = ref.watch(currentTenantCodeProvider);
+        if (!tenant)
+            co_return QList<Room>{};
+        const auto key = currentStoreKey(ref.container());
+        QList<Room> dms = co_await ref.read(mobileApiProvider).fetchDmList(*tenant);
+        keepList(ref, key, LocalStore::List::Dms, dms);
+        co_return dms;
+    },
+    storedList(LocalStore::List::Dms));
 
 const AsyncProvider<NotificationSettings>
     notificationSettingsProvider([](Ref ref) -> QCoro::Task<NotificationSettings> {

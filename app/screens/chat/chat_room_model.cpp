@@ -60,12 +60,10 @@ void ChatRoomModel::open() {
 }
 
 void ChatRoomModel::showStored() {
-    const auto self = selfId();
-    const auto code = tenant();
-    if (!self || !code)
+    const auto key = currentStoreKey(m_container);
+    if (!key)
         return;
-    m_stored =
-        new RoomPageCache(&m_container.read(localStoreProvider), {*self, *code}, m_roomId, this);
+    m_stored = new RoomPageCache(&m_container.read(localStoreProvider), *key, m_roomId, this);
     connect(this, &ChatRoomModel::changed, m_stored, [this] { keepStored(); });
     const auto page = m_stored->load();
     if (!page || page->messages.isEmpty())

@@ -148,6 +148,28 @@ private Q_SLOTS:
         QCOMPARE(watched.value().valueOr(0), 8);
     }
 
+    // A seed (what was kept from before) shows while the first computation runs, only then.
+    void seedShowsUntilTheFirstAnswer() {
+        Gate gate;
+        int seeded = 0;
+        const AsyncProvider<int> number([&](Ref) { return gate.next(); },
+                                        [&](ProviderContainer&) -> std::optional<int> {
+                                            ++seeded;
+                                            return 5;
+                                        });
+        ProviderContainer container{AppConfig{}};
+        auto watched = container.watch(number);
+        QVERIFY(watched.value().isLoading());
+        QCOMPARE(watched.value().value(), std::optional<int>(5));
+        gate.open(7);
+        QVERIFY(!watched.value().isLoading());
+        QCOMPARE(watched.value().value(), std::optional<int>(7));
+        container.invalidate(number);
+        QCOMPARE(watched.value().valueOr(0), 7); // a reload shows the last answer, not the seed
+        gate.open(8);
+        QCOMPARE(seeded, 1);
+    }
+
     void staleResultOfAnEarlierComputationIsDropped() {
         Gate first;
         Gate second;

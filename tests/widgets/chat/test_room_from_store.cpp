@@ -1,8 +1,10 @@
 // A room opened a second time paints its stored page at once, before the server answers, and
 // the server's first page then joins it by id: a message posted meanwhile arrives once and in
-// order, one deleted meanwhile goes, and the store holds the merged page afterwards.
+// order, one deleted meanwhile goes, and the store holds the merged page afterwards; the lists
+// the server gave are kept for the next start.
 #include "container/provider_container.h"
 #include "providers/store_providers.h"
+#include "providers/tenant_data_providers.h"
 #include "screens/chat/chat_room_model.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/timeline/timeline_view.h"
@@ -10,6 +12,7 @@
 #include "signed_in_session.h"
 #include "wait.h"
 
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +98,11 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(merged.cbegin(), merged.cend()));
         screen.reset();
         QCOMPARE(store.page(key, room)->messages.last().id, added);
+
+        // The lists as the server gave them are kept for the next start.
+        auto rooms = m_session.container().watch(roomsProvider);
+        QVERIFY(test::waitUntil([&] { return !rooms.value().isLoading(); }, 15s));
+        QCOMPARE(store.list(key, LocalStore::List::Rooms)->size(), rooms.value().value()->size());
     }
 };
 
