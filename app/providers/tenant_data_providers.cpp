@@ -19,37 +19,33 @@ AsyncProvider<QList<Room>>::Seed storedList(LocalStore::List which) {
     };
 }
 
-// The server's list, kept for the next start under the key it was asked for (the tenant may
-// have changed while it came).
-void keepList(const Ref& ref, const std::optional<StoreKey>& key, LocalStore::List which,
-              const QList<Room>& rooms) {
+using ListFetch = QCoro::Task<QList<Room>> (MobileApiService::*)(QString);
+
+// The tenant's list from the server, kept for the next start under the key it was asked for
+// (the tenant may change while it comes). Everything it needs is a parameter: the coroutine
+// outlives no capture.
+QCoro::Task<QList<Room>> fetchAndKeep(Ref ref, LocalStore::List which, ListFetch fetch) {
+    const auto tenant = ref.watch(currentTenantCodeProvider);
+    if (!tenant)
+        co_return QList<Room>{};
+    const auto key = currentStoreKey(ref.container());
+    QList<Room> rooms = co_await (ref.read(mobileApiProvider).*fetch)(*tenant);
     if (key)
         ref.read(localStoreProvider).saveList(*key, which, rooms);
+    co_return rooms;
 }
 
 } // namespace
 
 const AsyncProvider<QList<Room>> roomsProvider(
-    [](Ref ref) -> QCoro::Task<QList<Room>> {
-        const auto tenant = ref.watch(currentTenantCodeProvider);
-        if (!tenant)
-            co_return QList<Room>{};
-        const auto key = currentStoreKey(ref.container());
-        QList<Room> rooms = co_await ref.read(mobileApiProvider).fetchRooms(*tenant);
-        keepList(ref, key, LocalStore::List::Rooms, rooms);
-        co_return rooms;
+    [](Ref ref) {
+        return fetchAndKeep(std::move(ref), LocalStore::List::Rooms, &MobileApiService::fetchRooms);
     },
     storedList(LocalStore::List::Rooms));
 
 const AsyncProvider<QList<Room>> dmListProvider(
-    [](Ref ref) -> QCoro::Task<QList<Room>> {
-        const auto tenant = ref.watch(currentTenantCodeProvider);
-        if (!tenant)
-            co_return QList<Room>{};
-        const auto key = currentStoreKey(ref.container());
-        QList<Room> dms = co_await ref.read(mobileApiProvider).fetchDmList(*tenant);
-        keepList(ref, key, LocalStore::List::Dms, dms);
-        co_return dms;
+    [](Ref ref) {
+        return fetchAndKeep(std::move(ref), LocalStore::List::Dms, &MobileApiService::fetchDmList);
     },
     storedList(LocalStore::List::Dms));
 
