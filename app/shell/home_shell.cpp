@@ -10,6 +10,7 @@
 #include "routing/app_router.h"
 #include "routing/route_match.h"
 #include "screens/login/sign_out_to_login.h"
+#include "shell/connection_line.h"
 #include "shell/narrow_shell_rules.h"
 #include "shell/narrow_tab_bar.h"
 #include "shell/narrow_top_bar.h"
@@ -48,6 +49,7 @@ HomeShell::HomeShell(ProviderContainer& container, AppRouter* router, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_topBar);
+    layout->addWidget(new ConnectionLine(&container.read(liveSyncProvider), this));
     auto* pageLayout = new QVBoxLayout(m_pageArea);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pageArea, 1);

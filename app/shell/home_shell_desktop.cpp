@@ -4,6 +4,7 @@
 #include "providers/realtime_providers.h"
 #include "routing/app_router.h"
 #include "services/notifications/message_notifier.h"
+#include "shell/connection_line.h"
 #include "shell/sidebar/sidebar.h"
 #include "theme/app_theme.h"
 
@@ -28,6 +29,7 @@ HomeShellDesktop::HomeShellDesktop(ProviderContainer& container, AppRouter* rout
     layout->addWidget(m_sidebar);
     auto* pageLayout = new QVBoxLayout(m_pageArea);
     pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(new ConnectionLine(m_live, m_pageArea));
     layout->addWidget(m_pageArea, 1);
     // New messages of others raise desktop notifications while this shell is shown.
     QPointer<AppRouter> routerHandle(router);

@@ -133,6 +133,8 @@ void LiveSyncService::startSession(qint64 userId) {
             &LiveSyncService::onlineUsersChanged);
     connect(session->realtime(), &RealtimeService::awayUsersChanged, this,
             &LiveSyncService::awayUsersChanged);
+    connect(session->realtime(), &RealtimeService::connectionChanged, this,
+            &LiveSyncService::connectionChanged);
     m_tenantTimer.start();
     announceRealtime();
     session->start();

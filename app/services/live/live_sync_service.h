@@ -68,6 +68,8 @@ Q_SIGNALS:
     // Live events may have been missed (the connection came back, or the machine woke from
     // sleep): whoever shows live data reads it again. The lists are reloaded already.
     void resumed();
+    // The session's live connection came up (true) or was lost (false).
+    void connectionChanged(bool connected);
 
 private:
     struct Sources;

@@ -271,8 +271,11 @@ void RealtimeService::scheduleReconnect(int generation) {
     if (m_stopped || generation != m_socketGeneration)
         return;
     m_socket = nullptr; // it deletes itself once closed
+    const bool wasConnected = m_socketId.has_value();
     m_socketId.reset();
     m_ping.stop();
+    if (wasConnected)
+        Q_EMIT connectionChanged(false);
     m_subscribed.clear();
     m_attempts.clear();
     // An error and the end of the same socket ask for one attempt, not two.

@@ -109,6 +109,8 @@ Q_SIGNALS:
     // A lost connection is back and its channels are subscribed again. Events sent while it
     // was down are gone: listeners reload what they show.
     void resubscribed();
+    // The server greeted a new socket (true), or a connected socket was lost (false).
+    void connectionChanged(bool connected);
 
 private:
     friend class RealtimeSubscription;

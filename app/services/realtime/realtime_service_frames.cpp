@@ -78,6 +78,8 @@ void RealtimeService::onGreeting(const QJsonObject& data) {
     rtLog(QStringLiteral("connected: socket_id=") + m_socketId.value_or(QStringLiteral("null")));
     if (m_greeting && !m_greeting->isSettled())
         m_greeting->complete();
+    if (m_socketId)
+        Q_EMIT connectionChanged(true);
 }
 
 void RealtimeService::onMemberList(const QString& channel, const QJsonObject& data) {

@@ -165,8 +165,11 @@ private Q_SLOTS:
         QVERIFY(model->contains(deleted));
 
         QSignalSpy resumed(&live(), &LiveSyncService::resumed);
+        QSignalSpy connection(&live(), &LiveSyncService::connectionChanged);
         QVERIFY(fault(QStringLiteral("realtime down")));
         QVERIFY(test::waitUntil([&] { return !live().realtime()->isConnected(); }, bound));
+        QVERIFY(test::waitUntil([&] { return !connection.isEmpty(); }, bound));
+        QCOMPARE(connection.first().first().toBool(), false); // what the offline line follows
 
         const qint64 first = bobPosts(QStringLiteral("停電中 1"));
         const qint64 second = bobPosts(QStringLiteral("停電中 2"));
@@ -181,6 +184,7 @@ private Q_SLOTS:
 
         QVERIFY(fault(QStringLiteral("realtime up")));
         QVERIFY(test::waitUntil([&] { return !resumed.isEmpty(); }, bound));
+        QVERIFY(connection.last().first().toBool());
         QVERIFY(test::waitUntil([&] { return model->contains(second); }, bound));
         QVERIFY(test::waitUntil([&] { return !model->contains(deleted); }, bound));
 

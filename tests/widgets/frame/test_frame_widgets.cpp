@@ -3,13 +3,15 @@
 #include "routing/router_view.h"
 #include "screens/tenant_select/tenant_tile.h"
 #include "shell/adaptive_home_shell.h"
+#include "shell/connection_line.h"
+#include "wait.h"
 #include "widgets/tenant_logo.h"
 #include "widgets/toast.h"
 #include "widgets/unread_badge.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
-#include <QAbstractButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -151,6 +153,30 @@ private Q_SLOTS:
         // The drawn mark: a full square, no text for a font to find.
         QCOMPARE(logo.pixmap().deviceIndependentSize(), QSizeF(40, 40));
         QVERIFY(logo.text().isEmpty());
+    }
+
+    // A lost connection says so after a moment (a blip shows nothing), and once back says that
+    // briefly; a second loss while it says "back" starts over.
+    void connectionLineSpeaksOfLossAndReturn() {
+        ConnectionLine line(nullptr, {.graceMs = 50, .backShownMs = 50});
+        line.setConnected(false);
+        line.setConnected(true); // a blip: nothing shown, nothing pending
+        QVERIFY(!line.isVisible());
+        QVERIFY(!line.isWaitingToSay());
+
+        line.setConnected(false);
+        QVERIFY(!line.isVisible());
+        QVERIFY(line.isWaitingToSay());
+        QVERIFY(test::waitUntil([&] { return line.isVisible(); }, std::chrono::seconds(2)));
+        QCOMPARE(line.text(), ConnectionLine::offlineText());
+        QCOMPARE(line.accessibleName(), ConnectionLine::offlineText());
+        line.setConnected(false); // still down: unchanged
+        QCOMPARE(line.text(), ConnectionLine::offlineText());
+
+        line.setConnected(true);
+        QCOMPARE(line.text(), QStringLiteral("再接続しました"));
+        QVERIFY(line.isVisible());
+        QVERIFY(test::waitUntil([&] { return !line.isVisible(); }, std::chrono::seconds(2)));
     }
 
     void toastReplacesThePreviousNotice() {
