@@ -1,5 +1,5 @@
 // The desktop portal's file chooser over a private session bus: a stand-in portal answers the
-// request (chosen files, a cancelled dialog, files that are not local), and without a portal
+// request (chosen files, a cancelled dialog, files that are not local), and once it has gone
 // the caller is told to use its own dialog.
 #include "keyring_fixture.h"
 #include "services/platform/portal_file_chooser.h"
@@ -21,10 +21,14 @@ class FakeFileChooser : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
 public:
-    FakeFileChooser(QDBusConnection bus, uint response, QStringList uris)
-        : m_bus(std::move(bus))
-        , m_response(response)
-        , m_uris(std::move(uris)) {}
+    explicit FakeFileChooser(QDBusConnection bus)
+        : m_bus(std::move(bus)) {}
+
+    // What the user does in the next dialog.
+    void setAnswer(uint response, QStringList uris) {
+        m_response = response;
+        m_uris = std::move(uris);
+    }
 
     QString title;
     QVariantMap options;
@@ -54,15 +58,22 @@ public Q_SLOTS:
 
 private:
     QDBusConnection m_bus;
-    uint m_response;
+    uint m_response = 0;
     QStringList m_uris;
 };
 
+using Choice = std::optional<std::optional<QStringList>>;
+
+// A coroutine of its own, its state in parameters: a lambda's captures would be gone before
+// it resumes.
+QCoro::Task<> chooseInto(Choice* result, QString folder) {
+    *result = co_await PortalFileChooser::openFiles(QStringLiteral("ファイルを添付"),
+                                                    std::move(folder), 0);
+}
+
 std::optional<QStringList> choose(const QString& folder) {
-    std::optional<std::optional<QStringList>> result;
-    auto task = [&]() -> QCoro::Task<> {
-        result = co_await PortalFileChooser::openFiles(QStringLiteral("ファイルを添付"), folder, 0);
-    }();
+    Choice result;
+    auto task = chooseInto(&result, folder);
     if (!test::waitUntil([&] { return result.has_value(); }, 10s))
         return QStringList{QStringLiteral("no answer")};
     return *result;
@@ -74,11 +85,27 @@ class TestPortalFileChooser : public QObject {
     Q_OBJECT
 
     test::KeyringFixture m_bus{test::KeyringFixture::Mode::EmptyBus};
+    std::unique_ptr<FakeFileChooser> m_portal;
+
+    // One stand-in portal for every answer, on a connection of its own, registered before the
+    // client first asks for it, as a desktop's portal is.
+    FakeFileChooser& fakePortal() {
+        if (!m_portal) {
+            QDBusConnection bus =
+                QDBusConnection::connectToBus(m_bus.busAddress(), QStringLiteral("portal"));
+            m_portal = std::make_unique<FakeFileChooser>(bus);
+            bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_portal.get(),
+                               QDBusConnection::ExportAllSlots);
+            bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        }
+        return *m_portal;
+    }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(m_bus.start(), qPrintable(m_bus.error())); }
-
-    void withoutAPortalTheCallerUsesItsOwnDialog() { QCOMPARE(choose(QString()), std::nullopt); }
+    void initTestCase() {
+        QVERIFY2(m_bus.start(), qPrintable(m_bus.error()));
+        fakePortal();
+    }
 
     void thePortalsAnswer_data() {
         QTest::addColumn<uint>("response");
@@ -100,22 +127,21 @@ private Q_SLOTS:
         QFETCH(uint, response);
         QFETCH(QStringList, uris);
         QFETCH(QStringList, files);
-        QDBusConnection portalBus = QDBusConnection::connectToBus(
-            m_bus.busAddress(), QStringLiteral("portal-%1").arg(QTest::currentDataTag()));
-        FakeFileChooser portal(portalBus, response, uris);
-        QVERIFY(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
-                                         QDBusConnection::ExportAllSlots));
-        QVERIFY(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-
+        FakeFileChooser& portal = fakePortal();
+        portal.setAnswer(response, uris);
         QCOMPARE(choose(QStringLiteral("/tmp")), std::optional<QStringList>(files));
         QCOMPARE(portal.title, QStringLiteral("ファイルを添付"));
         QCOMPARE(portal.options.value(QStringLiteral("multiple")).toBool(), true);
         // The folder goes as the portal wants paths: bytes ending in NUL.
         QCOMPARE(portal.options.value(QStringLiteral("current_folder")).toByteArray(),
                  QByteArray("/tmp", 5));
+    }
 
-        portalBus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        QDBusConnection::disconnectFromBus(portalBus.name());
+    // Last: once the portal has gone, the caller is told to use its own dialog.
+    void withoutAPortalTheCallerUsesItsOwnDialog() {
+        QDBusConnection(QStringLiteral("portal"))
+            .unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        QCOMPARE(choose(QString()), std::nullopt);
     }
 };
 
