@@ -80,8 +80,9 @@ QCoro::Task<std::optional<QStringList>> PortalFileChooser::openFiles(QString tit
     const QString handle = QDBusPendingReply<QDBusObjectPath>(call).value().path();
     if (handle != expected)
         listen(handle);
-    const auto [code, results] = co_await qCoro(&response, &PortalResponse::answered);
-    co_return localFiles(code, results);
+    if (!response.hasAnswer())
+        co_await qCoro(&response, &PortalResponse::answered);
+    co_return localFiles(response.code(), response.results());
 }
 
 } // namespace velmio

@@ -24,17 +24,32 @@ public:
     static QStringList localFiles(uint response, const QVariantMap& results);
 };
 
-// Receives the portal's one answer to a request (its Response signal).
+// Receives the portal's one answer to a request (its Response signal) and keeps it: a portal
+// may answer before its caller is back to wait for the answer.
 class PortalResponse : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
+    bool hasAnswer() const { return m_answered; }
+    uint code() const { return m_code; }
+    const QVariantMap& results() const { return m_results; }
+
 public Q_SLOTS:
-    void receive(uint response, const QVariantMap& results) { Q_EMIT answered(response, results); }
+    void receive(uint response, const QVariantMap& results) {
+        m_answered = true;
+        m_code = response;
+        m_results = results;
+        Q_EMIT answered();
+    }
 
 Q_SIGNALS:
-    void answered(uint response, const QVariantMap& results);
+    void answered();
+
+private:
+    bool m_answered = false;
+    uint m_code = 0;
+    QVariantMap m_results;
 };
 
 } // namespace velmio
