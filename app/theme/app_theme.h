@@ -31,9 +31,10 @@ enum class TextRole {
 // The dark palette of the desktop sidebar.
 struct SidebarPalette {
     QColor background{0xFF1A1F21};
-    QColor raised{0xFF2A3234};   // the search field, the scroll bar's handle
-    QColor selected{0xFF2F383B}; // the selected row, a highlighted link, a hovered button
-    QColor lifted{0xFF2A3142};   // a group row while it is dragged
+    QColor raised{0xFF2A3234};     // the search field, the scroll bar's handle
+    QColor selected{0xFF2F383B};   // the selected row, a highlighted link, a hovered button
+    QColor lifted{0xFF2A3142};     // a group row while it is dragged
+    QColor liftShadow{0x0C000000}; // one ring of the dragged row's soft shadow
     QColor strongText{Qt::white};
     QColor text{0xFFB8C2C5};
     QColor secondaryText{0xFF8A9A9E};

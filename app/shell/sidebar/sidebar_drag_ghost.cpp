@@ -75,7 +75,7 @@ void SidebarDragGhost::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     const qreal radius = appTheme().rowRadius;
     for (int ring = shadowRoom - 2; ring > 0; ring -= 2) {
-        painter.setBrush(QColor(0, 0, 0, 12));
+        painter.setBrush(appTheme().sidebar.liftShadow);
         painter.drawRoundedRect(picture.adjusted(-ring, -ring + 3, ring, ring + 3), radius + ring,
                                 radius + ring);
     }
