@@ -6,6 +6,7 @@
 #include "providers/host_channels.h"
 #include "providers/idle_providers.h"
 #include "providers/media_providers.h"
+#include "providers/outbox_providers.h"
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
 #include "providers/session_providers.h"
@@ -84,6 +85,8 @@ void VelmioApp::startLiveData() {
     QCoreApplication::instance()->removeEventFilter(this);
     // The live data, and with it the launcher badge, run for as long as the program does.
     m_container.read(liveSyncProvider);
+    // What the outbox keeps from an earlier run goes out once the server answers.
+    m_container.read(outboxDeliveryProvider).deliverSoon();
 }
 
 void VelmioApp::openFirstScreen() {

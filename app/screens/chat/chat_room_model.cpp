@@ -55,6 +55,7 @@ ChatRoomModel::~ChatRoomModel() = default;
 
 void ChatRoomModel::open() {
     showStored();
+    followOutbox();
     fireAndForget(loadInitial(), log);
     m_receiptsTimer.start();
 }

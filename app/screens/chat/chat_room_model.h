@@ -12,6 +12,7 @@
 #include "services/live/live_event_kind.h"
 #include "services/realtime/realtime_event.h"
 #include "services/realtime/realtime_subscription.h"
+#include "services/store/outbox_entry.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -96,13 +97,22 @@ public:
 
     // Writing actions; each waits for the server, applies its answer and raises its failure
     // to the caller. A sent message replaces the entry of its id (its live event may have
-    // come first) or is appended; a created poll arrives through its live event.
+    // come first) or is appended; a created poll arrives through its live event. A message
+    // of text alone goes to the outbox instead when the server cannot be reached (or others
+    // wait there already), and the call succeeds: the outbox sends it later.
     QCoro::Task<> sendMessage(QString text, QStringList files, std::optional<qint64> quotedId,
                               QPointer<UploadProgress> progress = {});
     QCoro::Task<> editMessage(qint64 messageId, QString body);
     QCoro::Task<> deleteMessage(qint64 messageId);
     QCoro::Task<> deleteAttachment(qint64 messageId, qint64 attachmentId);
     QCoro::Task<> createPoll(PollDraft poll);
+
+    // The room's messages in the outbox, oldest first: waiting, or refused with the reason.
+    QList<OutboxEntry> outgoing() const;
+    // How an outbox entry shows in the timeline: the user's own message, not yet numbered.
+    ChatMessage outgoingMessage(const OutboxEntry& entry) const;
+    void retryOutgoing(qint64 localId);
+    void discardOutgoing(qint64 localId);
 
 Q_SIGNALS:
     // Messages, loading flags or receipts changed.
@@ -116,6 +126,10 @@ private:
     void keepStored();
     // Merges the newest page into the loaded messages; whether new messages came with it.
     bool mergeNewest(const MessagePage& page, qint64 newestBefore, const QString& what);
+    void followOutbox();
+    bool shouldQueue() const;
+    void queue(const QString& body, std::optional<qint64> quotedId);
+    void takeSent(const ChatMessage& message);
     void subscribeRealtime();
     QCoro::Task<> holdChannel();
     QCoro::Task<> runCatchUp();

@@ -6,6 +6,7 @@
 #include "core/fire_and_forget.h"
 #include "providers/service_providers.h"
 #include "services/api/mobile_api_service.h"
+#include "services/api/passing_failure.h"
 
 #include <algorithm>
 
@@ -26,11 +27,32 @@ QCoro::Task<> ChatRoomModel::sendMessage(QString text, QStringList files,
         co_return;
     const std::optional<QString> body =
         trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    const bool textAlone = files.isEmpty();
+    if (textAlone && shouldQueue()) {
+        queue(*body, quotedId);
+        co_return;
+    }
     QPointer<ChatRoomModel> self(this);
-    const ChatMessage message = co_await m_container.read(mobileApiProvider)
-                                    .postMessage(code, m_roomId, files, body, quotedId, progress);
+    std::optional<ChatMessage> message;
+    bool unreachable = false;
+    try {
+        message = co_await m_container.read(mobileApiProvider)
+                      .postMessage(code, m_roomId, files, body, quotedId, progress);
+    } catch (const ApiError& error) {
+        // Text alone is kept for later; files stay in the composer for the user's retry.
+        if (!textAlone || !isPassingFailure(error))
+            throw;
+        unreachable = true;
+    }
     if (!self)
         co_return;
+    if (unreachable)
+        queue(*body, quotedId);
+    else
+        takeSent(*message);
+}
+
+void ChatRoomModel::takeSent(const ChatMessage& message) {
     if (contains(message.id)) {
         replaceMessage(message);
     } else {

@@ -182,6 +182,8 @@ void ChatScreen::wireTimeline() {
     connect(m_view, &TimelineView::edit, this, &ChatScreen::editRequested);
     connect(m_view, &TimelineView::deleteMessage, this, &ChatScreen::deleteRequested);
     connect(m_view, &TimelineView::quote, this, &ChatScreen::quoteRequested);
+    connect(m_view, &TimelineView::retryOutgoing, m_model, &ChatRoomModel::retryOutgoing);
+    connect(m_view, &TimelineView::discardOutgoing, m_model, &ChatRoomModel::discardOutgoing);
     connect(m_view, &TimelineView::deleteAttachment, this, &ChatScreen::deleteAttachmentRequested);
     connect(m_view, &TimelineView::emojiPickerRequested, this, [this](qint64 id) {
         auto* sheet = EmojiPickerSheet::open(this);
@@ -296,6 +298,9 @@ void ChatScreen::refresh() {
     input.receipts = m_model->receipts();
     input.lastReadAtOpen = m_model->lastReadAtOpen();
     QList<TimelineRow> rows = buildTimelineRows(m_model->messages(), input);
+    for (const OutboxEntry& entry : m_model->outgoing())
+        rows << TimelineRow::forOutgoing(m_model->outgoingMessage(entry),
+                                         {entry.localId, entry.error});
     if (m_highlighted) {
         for (auto& row : rows)
             row.highlighted =

@@ -11,14 +11,17 @@ TimelineRowsSync::TimelineRowsSync(Revision revision)
 
 QString TimelineRowsSync::signatureOf(const TimelineRow& row) const {
     const auto& p = row.permissions;
-    return QStringLiteral("%1/%2%3%4%5/%6/%7")
+    const QString delivery =
+        row.outgoing ? QStringLiteral("/o") + row.outgoing->error.value_or(QString()) : QString();
+    return QStringLiteral("%1/%2%3%4%5/%6/%7%8")
         .arg(m_revision ? m_revision(row.messageId) : 0)
         .arg(int(p.mine))
         .arg(int(p.canEdit))
         .arg(int(p.canDelete))
         .arg(int(p.canDeleteAttachments))
         .arg(row.readCount)
-        .arg(int(row.highlighted));
+        .arg(int(row.highlighted))
+        .arg(delivery);
 }
 
 void TimelineRowsSync::apply(TimelineView& view, const QList<TimelineRow>& fresh) {

@@ -2,6 +2,7 @@
 
 #include "models/chat_message.h"
 #include "models/room.h"
+#include "services/store/outbox_entry.h"
 #include "services/store/store_database.h"
 
 #include <QList>
@@ -51,6 +52,12 @@ public:
     void savePage(const StoreKey& key, qint64 roomId, const StoredPage& page);
     std::optional<QList<Room>> list(const StoreKey& key, List which);
     void saveList(const StoreKey& key, List which, const QList<Room>& rooms);
+
+    // The outbox of messages not yet sent, oldest first (see Outbox).
+    QList<OutboxEntry> outbox(const StoreKey& key);
+    // Adds or replaces the entry of its local id; false when it could not be written.
+    bool saveOutboxEntry(const StoreKey& key, const OutboxEntry& entry);
+    void removeOutboxEntry(const StoreKey& key, qint64 localId);
 
     // Deletes every store of the account (signing out).
     void removeAccount(qint64 accountId);

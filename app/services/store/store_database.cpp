@@ -25,6 +25,14 @@ const QList<QStringList> migrations{
         QStringLiteral("CREATE TABLE rooms (room_id INTEGER PRIMARY KEY,"
                        " opened_at INTEGER NOT NULL, has_more INTEGER NOT NULL DEFAULT 1)"),
     },
+    {
+        // Messages written while the server could not take them, oldest first. `attempted`:
+        // a send went out whose answer never came, so the room is checked before sending
+        // again; `error`: the server refused it (why), kept until the user retries or discards.
+        QStringLiteral("CREATE TABLE outbox (local_id INTEGER PRIMARY KEY, room_id INTEGER NOT NULL,"
+                       " body TEXT NOT NULL, quoted_id INTEGER, written_at INTEGER NOT NULL,"
+                       " attempted INTEGER NOT NULL DEFAULT 0, error TEXT)"),
+    },
 };
 
 bool run(QSqlDatabase& db, const QString& statement, QString* reason) {

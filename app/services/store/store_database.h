@@ -12,7 +12,7 @@ namespace velmio {
 // is empty.
 class StoreDatabase {
 public:
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     StoreDatabase() = default;
     ~StoreDatabase();

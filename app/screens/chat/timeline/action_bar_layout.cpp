@@ -15,6 +15,9 @@ const TimelinePalette& pal() {
 } // namespace
 
 QList<ActionBarLayout::Action> ActionBarLayout::visibleActions(const TimelineRow& row) {
+    if (row.outgoing) // not at the server: nothing to react to, quote or pin yet
+        return row.outgoing->error ? QList<Action>{Action::Retry, Action::Discard}
+                                   : QList<Action>{Action::Discard};
     QList<Action> actions{Action::React, Action::Quote, Action::Pin};
     if (row.permissions.canEdit && row.permissions.mine)
         actions << Action::Edit;
@@ -33,6 +36,10 @@ QString ActionBarLayout::label(Action action, bool pinned) {
         return pinned ? QStringLiteral("ピン解除") : QStringLiteral("ピン留め");
     case Action::Edit:
         return QStringLiteral("編集");
+    case Action::Retry:
+        return QStringLiteral("再送信");
+    case Action::Discard:
+        return QStringLiteral("送信を取り消す");
     case Action::Delete:
         break;
     }
@@ -115,6 +122,14 @@ void ActionBarLayout::paint(QPainter& painter) const {
             painter.setPen(QPen(pal().danger, 1.5));
             painter.drawLine(QPointF(r.left(), r.top() + 3), QPointF(r.right(), r.top() + 3));
             painter.drawRect(QRectF(r.left() + 2, r.top() + 5, r.width() - 4, r.height() - 5));
+            break;
+        case Action::Retry:
+            painter.drawText(button.rect, Qt::AlignCenter, QStringLiteral("↻"));
+            break;
+        case Action::Discard: // a cross, in red
+            painter.setPen(QPen(pal().danger, 1.5));
+            painter.drawLine(r.topLeft() + QPointF(2, 2), r.bottomRight() - QPointF(2, 2));
+            painter.drawLine(r.topRight() + QPointF(-2, 2), r.bottomLeft() + QPointF(2, -2));
             break;
         }
     }

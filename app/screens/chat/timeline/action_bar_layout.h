@@ -14,7 +14,7 @@ namespace velmio {
 // under it while reactions are open.
 class ActionBarLayout {
 public:
-    enum class Action { React, Quote, Pin, Edit, Delete };
+    enum class Action { React, Quote, Pin, Edit, Delete, Retry, Discard };
     struct Button {
         Action action;
         QRect rect;

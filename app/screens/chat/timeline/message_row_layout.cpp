@@ -130,9 +130,9 @@ void MessageRowLayout::layOut(int width) {
     y = layOutAttachments(x, y, column);
     y = layOutPoll(x, y, column);
     y = layOutChips(x, y, column);
-    if (m_row.permissions.mine && m_row.readCount > 0) {
+    if (!m_row.statusLine().isEmpty()) {
         const int h = lineHeight(pal().smallPixelSize + 1);
-        m_parts.push_back({PartKind::ReadCount, -1, QRect(x, y, column, h)});
+        m_parts.push_back({PartKind::Status, -1, QRect(x, y, column, h)});
         y += h + gap;
     }
     const int minimum = 2 * pal().rowPadding + pal().avatarSize;
@@ -433,8 +433,7 @@ QString MessageRowLayout::accessibleText() const {
     }
     for (const auto& reaction : msg.reactionSummary)
         parts << reaction.emoji + QLatin1Char(' ') + QString::number(reaction.count);
-    if (m_row.permissions.mine && m_row.readCount > 0)
-        parts << QStringLiteral("既読 ") + QString::number(m_row.readCount);
+    parts << m_row.statusLine();
     parts.removeAll(QString());
     return parts.join(QStringLiteral("、"));
 }

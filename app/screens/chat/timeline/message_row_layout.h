@@ -27,7 +27,7 @@ public:
         Poll,
         PollOption,
         Chip,
-        ReadCount
+        Status // the read count, or whether an outgoing message waits or was refused
     };
     struct Part {
         PartKind kind;

@@ -62,11 +62,11 @@ void MessageRowPainter::paint() {
         case Kind::Chip:
             paintChip(part.index, part.rect);
             break;
-        case Kind::ReadCount:
+        case Kind::Status:
             m_painter.setFont(MessageRowLayout::font(pal().smallPixelSize + 1));
-            m_painter.setPen(pal().readCount);
+            m_painter.setPen(m_layout.row().statusIsError() ? pal().danger : pal().readCount);
             m_painter.drawText(part.rect, Qt::AlignLeft | Qt::AlignVCenter,
-                               QStringLiteral("既読 ") + QString::number(m_layout.row().readCount));
+                               m_layout.row().statusLine());
             break;
         }
     }

@@ -122,9 +122,9 @@ RowControl partControl(const TimelineRow& row, const MessageRowLayout::Part& par
         control.name = reaction.emoji + QLatin1Char(' ') + QString::number(reaction.count);
         break;
     }
-    case PartKind::ReadCount:
-        control.hit = {TimelineHit::Kind::ReadCount, index};
-        control.name = QStringLiteral("既読 ") + QString::number(row.readCount);
+    case PartKind::Status:
+        control.hit = {TimelineHit::Kind::Status, index};
+        control.name = row.statusLine();
         control.role = QAccessible::StaticText;
         control.pressable = false;
         break;
@@ -167,7 +167,7 @@ QList<RowControl> rowControls(const TimelineView& view, int index) {
         }
     }
     for (const auto& part : parts) {
-        if (part.index < 0 && part.kind != MessageRowLayout::PartKind::ReadCount)
+        if (part.index < 0 && part.kind != MessageRowLayout::PartKind::Status)
             continue;
         RowControl control = partControl(row, part, index, view.context().selfId);
         if (control.hit.kind == TimelineHit::Kind::Row)

@@ -19,7 +19,7 @@ struct TimelineHit {
         Action,           // action bar button `index` (an ActionBarLayout::Action)
         QuickReaction,    // quick reaction `index`
         AddReaction,      // the strip's add button
-        ReadCount,        // the read count of an own message (only read, never pressed)
+        Status, // an own message's read count or delivery state (only read, never pressed)
     };
 
     Kind kind = Kind::None;

@@ -3,6 +3,8 @@
 namespace velmio {
 
 QString TimelineRow::key() const {
+    if (outgoing)
+        return QStringLiteral("o") + QString::number(outgoing->localId);
     return (kind == Kind::UnreadDivider ? QStringLiteral("d") : QStringLiteral("m")) +
            QString::number(messageId);
 }
@@ -23,6 +25,23 @@ TimelineRow TimelineRow::unreadDivider(qint64 firstUnreadMessageId) {
     row.kind = Kind::UnreadDivider;
     row.messageId = firstUnreadMessageId;
     return row;
+}
+
+TimelineRow TimelineRow::forOutgoing(ChatMessage message, Outgoing outgoing) {
+    TimelineRow row = forMessage(std::move(message), MessagePermissions{.mine = true});
+    row.messageId = -outgoing.localId; // never a server's id
+    row.outgoing = std::move(outgoing);
+    return row;
+}
+
+QString TimelineRow::statusLine() const {
+    if (outgoing) {
+        return outgoing->error ? QStringLiteral("送信できませんでした: ") + *outgoing->error
+                               : QStringLiteral("送信待ち");
+    }
+    if (permissions.mine && readCount > 0)
+        return QStringLiteral("既読 ") + QString::number(readCount);
+    return QString();
 }
 
 } // namespace velmio

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace velmio {
 
@@ -20,6 +21,13 @@ struct TimelineRow {
     MessagePermissions permissions;
     int readCount = 0; // own messages: how many others have read it
     bool highlighted = false;
+    // A message of the outbox, not at the server yet: its local number, and why the server
+    // refused it (none while it waits to be sent).
+    struct Outgoing {
+        qint64 localId = 0;
+        std::optional<QString> error;
+    };
+    std::optional<Outgoing> outgoing;
 
     // A key that stays with the row however the list around it changes.
     QString key() const;
@@ -27,6 +35,12 @@ struct TimelineRow {
     static TimelineRow forMessage(ChatMessage message, MessagePermissions permissions = {},
                                   int readCount = 0);
     static TimelineRow unreadDivider(qint64 firstUnreadMessageId);
+    // `message` is drawn as the user's own; it takes no action but retry and discard.
+    static TimelineRow forOutgoing(ChatMessage message, Outgoing outgoing);
+
+    // The line under an own message: its read count, or its delivery state; empty for none.
+    QString statusLine() const;
+    bool statusIsError() const { return outgoing && outgoing->error; }
 };
 
 } // namespace velmio

@@ -104,6 +104,8 @@ Q_SIGNALS:
     void edit(qint64 messageId);
     void deleteMessage(qint64 messageId);
     void quote(qint64 messageId);
+    void retryOutgoing(qint64 localId);   // a message the server refused, sent again
+    void discardOutgoing(qint64 localId); // a message of the outbox given up
     void vote(qint64 messageId, int optionIndex);
     void openAttachment(qint64 messageId, const velmio::MessageAttachment& attachment,
                         const QString& kind, const QUrl& address);

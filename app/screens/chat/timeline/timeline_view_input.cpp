@@ -117,6 +117,14 @@ void TimelineView::activate(const TimelineHit& hit) {
             if (row.permissions.canDelete)
                 Q_EMIT deleteMessage(id);
             break;
+        case ActionBarLayout::Action::Retry:
+            if (row.outgoing)
+                Q_EMIT retryOutgoing(row.outgoing->localId);
+            break;
+        case ActionBarLayout::Action::Discard:
+            if (row.outgoing)
+                Q_EMIT discardOutgoing(row.outgoing->localId);
+            break;
         }
         break;
     case Kind::QuickReaction:
@@ -128,7 +136,7 @@ void TimelineView::activate(const TimelineHit& hit) {
         m_reactionsOpen.remove(key);
         Q_EMIT emojiPickerRequested(id);
         break;
-    case Kind::ReadCount:
+    case Kind::Status:
     case Kind::None:
         break;
     }
