@@ -128,7 +128,7 @@ private:
     bool mergeNewest(const MessagePage& page, qint64 newestBefore, const QString& what);
     void followOutbox();
     bool shouldQueue() const;
-    void queue(const QString& body, std::optional<qint64> quotedId);
+    void queue(const QString& body, std::optional<qint64> quotedId, bool attempted);
     void takeSent(const ChatMessage& message);
     void subscribeRealtime();
     QCoro::Task<> holdChannel();

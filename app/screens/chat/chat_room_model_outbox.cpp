@@ -41,13 +41,13 @@ bool ChatRoomModel::shouldQueue() const {
     return realtime && !realtime->isConnected();
 }
 
-void ChatRoomModel::queue(const QString& body, std::optional<qint64> quotedId) {
+void ChatRoomModel::queue(const QString& body, std::optional<qint64> quotedId, bool attempted) {
     const auto key = currentStoreKey(m_container);
     if (!key)
         return;
     // The delivery lives with the live data; reading it here starts it where nothing has yet.
     m_container.read(outboxDeliveryProvider);
-    m_container.read(outboxProvider).add(*key, m_roomId, body, quotedId);
+    m_container.read(outboxProvider).add(*key, m_roomId, body, quotedId, attempted);
 }
 
 ChatMessage ChatRoomModel::outgoingMessage(const OutboxEntry& entry) const {

@@ -29,7 +29,7 @@ QCoro::Task<> ChatRoomModel::sendMessage(QString text, QStringList files,
         trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
     const bool textAlone = files.isEmpty();
     if (textAlone && shouldQueue()) {
-        queue(*body, quotedId);
+        queue(*body, quotedId, false);
         co_return;
     }
     QPointer<ChatRoomModel> self(this);
@@ -46,8 +46,8 @@ QCoro::Task<> ChatRoomModel::sendMessage(QString text, QStringList files,
     }
     if (!self)
         co_return;
-    if (unreachable)
-        queue(*body, quotedId);
+    if (unreachable) // the request may have reached the server: look before sending again
+        queue(*body, quotedId, true);
     else
         takeSent(*message);
 }

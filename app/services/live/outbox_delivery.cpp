@@ -73,12 +73,14 @@ QCoro::Task<OutboxDelivery::Outcome> OutboxDelivery::deliver(StoreKey key, Outbo
     QPointer<OutboxDelivery> self(this);
     std::exception_ptr failure;
     std::optional<ChatMessage> sent;
+    bool posted = false;
     try {
         if (entry.attempted)
             sent = co_await findEarlierSend(key, entry);
         if (!self)
             co_return Outcome::Gone;
         if (!sent) {
+            posted = true;
             m_outbox->markAttempted(key, entry.localId);
             sent = co_await m_api->postMessage(key.tenant, entry.roomId, {}, entry.body,
                                                entry.quotedId);
@@ -91,10 +93,11 @@ QCoro::Task<OutboxDelivery::Outcome> OutboxDelivery::deliver(StoreKey key, Outbo
     if (failure)
         co_return handleFailure(key, entry, failure);
     m_claimed.insert(sent->id);
-    log(QStringLiteral("room %1: message %2 sent as %3")
-            .arg(entry.roomId)
-            .arg(entry.localId)
-            .arg(sent->id));
+    if (posted)
+        log(QStringLiteral("room %1: message %2 sent as %3")
+                .arg(entry.roomId)
+                .arg(entry.localId)
+                .arg(sent->id));
     m_outbox->markSent(key, entry.localId, *sent);
     co_return Outcome::Delivered;
 }

@@ -42,7 +42,7 @@ bool Outbox::hasWaiting(const StoreKey& key) {
 }
 
 OutboxEntry Outbox::add(const StoreKey& key, qint64 roomId, const QString& body,
-                        std::optional<qint64> quotedId) {
+                        std::optional<qint64> quotedId, bool attempted) {
     const QList<OutboxEntry> all = entries(key);
     OutboxEntry entry;
     entry.localId = all.isEmpty() ? 1 : all.last().localId + 1;
@@ -50,6 +50,7 @@ OutboxEntry Outbox::add(const StoreKey& key, qint64 roomId, const QString& body,
     entry.body = body;
     entry.quotedId = quotedId;
     entry.writtenAt = QDateTime::currentDateTimeUtc();
+    entry.attempted = attempted;
     save(key, entry);
     log(QStringLiteral("room %1: message %2 waits to be sent").arg(roomId).arg(entry.localId));
     Q_EMIT changed(roomId);

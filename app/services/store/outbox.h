@@ -24,8 +24,9 @@ public:
     // Whether anything waits to be sent (refused entries wait for the user, not the server).
     bool hasWaiting(const StoreKey& key);
 
+    // `attempted`: a send of it went out already, whose answer never came.
     OutboxEntry add(const StoreKey& key, qint64 roomId, const QString& body,
-                    std::optional<qint64> quotedId);
+                    std::optional<qint64> quotedId, bool attempted = false);
     void markAttempted(const StoreKey& key, qint64 localId);
     void markRefused(const StoreKey& key, qint64 localId, const QString& why);
     // A refused entry waits to be sent again.
