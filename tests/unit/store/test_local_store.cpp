@@ -5,6 +5,7 @@
 // that account's files.
 #include "log_capture.h"
 #include "services/store/local_store.h"
+#include "services/store/outbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,52 @@ private Q_SLOTS:
         // Only the user may read it.
         QCOMPARE(QFile::permissions(store.pathFor(alice)) & 0x0077, QFileDevice::Permissions());
         QCOMPARE(QFile::permissions(folder()) & 0x0077, QFileDevice::Permissions());
+    }
+
+    // A file of the first schema is migrated with what it holds; the outbox then keeps its
+    // messages in writing order, with their state, for the next run. Without a store it keeps
+    // them for this run.
+    void theOutboxOutlivesTheRunAndOlderFilesMigrate() {
+        {
+            LocalStore first(folder());
+            first.saveList(alice, LocalStore::List::Rooms, {room(1, QStringLiteral("全体"))});
+        }
+        {
+            auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+            db.setDatabaseName(LocalStore(folder()).pathFor(alice));
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP TABLE outbox")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=1")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+        {
+            LocalStore store(folder());
+            QCOMPARE(store.list(alice, LocalStore::List::Rooms)->size(), 1);
+            Outbox outbox(&store);
+            outbox.add(alice, 1, QStringLiteral("一"), std::nullopt);
+            const OutboxEntry second = outbox.add(alice, 2, QStringLiteral("二"), 5);
+            outbox.add(alice, 1, QStringLiteral("三"), std::nullopt, true);
+            outbox.markRefused(alice, second.localId, QStringLiteral("HTTP 422"));
+        }
+        LocalStore store(folder());
+        Outbox outbox(&store);
+        const QList<OutboxEntry> kept = outbox.entries(alice);
+        QCOMPARE(kept.size(), 3);
+        QCOMPARE(kept.at(0).body, QStringLiteral("一"));
+        QCOMPARE(kept.at(1).quotedId, std::optional<qint64>(5));
+        QCOMPARE(kept.at(1).error, std::optional<QString>(QStringLiteral("HTTP 422")));
+        QVERIFY(kept.at(2).attempted && !kept.at(2).isFailed());
+        QCOMPARE(outbox.entriesOf(alice, 1).size(), 2);
+        QVERIFY(outbox.hasWaiting(alice));
+        QVERIFY(outbox.entries({7, QStringLiteral("other")}).isEmpty());
+
+        LocalStore none{QString()};
+        Outbox memory(&none);
+        memory.add(alice, 1, QStringLiteral("この実行だけ"), std::nullopt);
+        QCOMPARE(memory.entries(alice).size(), 1);
+        memory.remove(alice, memory.entries(alice).first().localId);
+        QVERIFY(memory.entries(alice).isEmpty());
     }
 
     void theLeastRecentlyOpenedRoomsGoFirst() {
