@@ -330,11 +330,27 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, QUrlQu
         const auto kind = m_closing ? ApiError::Kind::Cancelled : transportKind(reply->error());
         failure.emplace(kind, reply->errorString(), status, status ? response.data : QJsonValue());
     }
+    if (!m_closing)
+        noteOutcome(failure);
     if (!failure)
         co_return response;
     if (!m_closing)
         reportFailure(method, url, *failure, token && !token->isEmpty());
     throw *failure;
+}
+
+void ApiClient::noteOutcome(const std::optional<ApiError>& failure) {
+    if (failure && failure->kind() == ApiError::Kind::Cancelled)
+        return; // says nothing about the server
+    const int status = failure ? failure->status().value_or(0) : 0;
+    const bool unreachable = failure && (failure->kind() != ApiError::Kind::BadResponse ||
+                                         (status >= 502 && status <= 504));
+    if (unreachable == !m_reachable)
+        return;
+    m_reachable = !unreachable;
+    logLine(m_reachable ? QStringLiteral("server answers again")
+                        : QStringLiteral("server unreachable"));
+    Q_EMIT reachabilityChanged(m_reachable);
 }
 
 void ApiClient::reportFailure(const QByteArray& method, const QUrl& url, const ApiError& error,

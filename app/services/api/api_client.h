@@ -67,10 +67,18 @@ public:
     QCoro::Task<ApiResponse> send(QByteArray method, QString path, QUrlQuery query,
                                   ApiRequestBody data);
 
+    // Whether the server answered the latest request that ended: false after no connection,
+    // no answer in time or a gateway's 502–504, true again with the next answer.
+    bool isReachable() const { return m_reachable; }
+
+Q_SIGNALS:
+    void reachabilityChanged(bool reachable);
+
 private:
     void applyDefaultHeaders(QNetworkRequest& request, const std::optional<QString>& token) const;
     void reportFailure(const QByteArray& method, const QUrl& url, const ApiError& error,
                        bool carriedToken);
+    void noteOutcome(const std::optional<ApiError>& failure);
 
     QUrl m_baseUrl;
     QPointer<TokenStorage> m_tokens;
@@ -80,6 +88,7 @@ private:
     qint64 m_maxAnswerBytes = defaultMaxAnswerBytes;
     std::optional<QString> m_tokenOverride;
     bool m_closing = false;
+    bool m_reachable = true;
 };
 
 } // namespace velmio

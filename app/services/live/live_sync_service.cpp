@@ -8,6 +8,7 @@
 #include "providers/session_providers.h"
 #include "providers/tenant_data_providers.h"
 #include "providers/unread_providers.h"
+#include "services/api/api_client.h"
 #include "services/auth/auth_service.h"
 #include "services/live/live_session.h"
 #include "services/live/wake_watcher.h"
@@ -59,9 +60,23 @@ LiveSyncService::LiveSyncService(ProviderContainer& container, RealtimeFactory m
     connect(m_wake, &WakeWatcher::woke, this, &LiveSyncService::onWake);
     m_tenantTimer.setInterval(m_timings.tenantRefresh);
     connect(&m_tenantTimer, &QTimer::timeout, this, [this] { m_tenantReload.request(); });
+    connect(&m_container.read(apiClientProvider), &ApiClient::reachabilityChanged, this,
+            &LiveSyncService::updateConnection);
     watchSources();
     followSession();
     offerBadge();
+}
+
+// Reachable needs both ways to the service: a live connection that stands while every
+// request fails (or one that is down while requests pass) is no working connection.
+void LiveSyncService::updateConnection() {
+    const RealtimeService* live = realtime();
+    const bool connected =
+        live && live->isConnected() && m_container.read(apiClientProvider).isReachable();
+    if (connected == m_connected)
+        return;
+    m_connected = connected;
+    Q_EMIT connectionChanged(connected);
 }
 
 // Sessions still open are children and go with the service.
@@ -134,7 +149,7 @@ void LiveSyncService::startSession(qint64 userId) {
     connect(session->realtime(), &RealtimeService::awayUsersChanged, this,
             &LiveSyncService::awayUsersChanged);
     connect(session->realtime(), &RealtimeService::connectionChanged, this,
-            &LiveSyncService::connectionChanged);
+            &LiveSyncService::updateConnection);
     m_tenantTimer.start();
     announceRealtime();
     session->start();

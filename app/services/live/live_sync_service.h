@@ -68,7 +68,8 @@ Q_SIGNALS:
     // Live events may have been missed (the connection came back, or the machine woke from
     // sleep): whoever shows live data reads it again. The lists are reloaded already.
     void resumed();
-    // The session's live connection came up (true) or was lost (false).
+    // The service became reachable (true: the session's live connection stands and the
+    // latest request was answered) or was lost (false).
     void connectionChanged(bool connected);
 
 private:
@@ -85,6 +86,7 @@ private:
     bool badgeInputsSettled() const;
     void reloadNow();
     void onWake();
+    void updateConnection();
     QCoro::Task<> refreshTenants();
 
     ProviderContainer& m_container;
@@ -99,6 +101,7 @@ private:
     CoalescedRun m_listReload;
     CoalescedRun m_tenantReload;
     QTimer m_tenantTimer;
+    bool m_connected = false;
     SettledBadge* m_badge = nullptr;
     WakeWatcher* m_wake = nullptr;
 };

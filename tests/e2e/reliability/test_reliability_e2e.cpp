@@ -245,18 +245,26 @@ private Q_SLOTS:
     }
 
     // Answers later than the client's time limit end as failures, not as a hang; the
-    // program goes on once answers are on time again.
+    // program goes on once answers are on time again. Meanwhile the service counts as lost
+    // (what the offline line follows) though the live connection stood all along.
     void lateAnswersTimeOut() {
         auto model = openRoom();
         QVERIFY(model);
+        QSignalSpy connection(&live(), &LiveSyncService::connectionChanged);
         m_container->read(apiClientProvider).setTimeouts({1s, 1s});
         QVERIFY(fault(QStringLiteral("http-delay 3000")));
         auto late = std::make_unique<ChatRoomModel>(*m_container, m_general);
         QSignalSpy failed(late.get(), &ChatRoomModel::firstPageFailed);
         late->open();
         QVERIFY(failed.wait(int(std::chrono::milliseconds(bound).count())));
+        QVERIFY(live().realtime()->isConnected());
+        QCOMPARE(connection.size(), 1);
+        QCOMPARE(connection.last().first().toBool(), false);
         QVERIFY(fault(QStringLiteral("http-delay 0")));
         m_container->read(apiClientProvider).setTimeouts({});
+        test::await(model->loadReceipts(), bound);
+        QCOMPARE(connection.size(), 2);
+        QCOMPARE(connection.last().first().toBool(), true);
         const qint64 posted = bobPosts(QStringLiteral("間に合った"));
         QVERIFY(test::waitUntil([&] { return model->contains(posted); }, bound));
     }
