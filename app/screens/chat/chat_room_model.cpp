@@ -122,6 +122,8 @@ QCoro::Task<> ChatRoomModel::loadInitial() {
             co_return;
         m_lastReadAtOpen = std::nullopt; // no divider; the page still loads
     }
+    // Taken before the request: what a send adds while the page is on its way is newer.
+    const qint64 newestBefore = m_messages.isEmpty() ? 0 : m_messages.last().id;
     MessagePage page;
     try {
         page = co_await m_container.read(mobileApiProvider).fetchMessages(*code, m_roomId);
@@ -140,9 +142,13 @@ QCoro::Task<> ChatRoomModel::loadInitial() {
     if (m_showingStored) {
         // The stored page is on screen: the server's joins it by id, the view stays.
         m_showingStored = false;
-        mergeNewest(page, m_messages.last().id, QStringLiteral("opened from the store"));
+        mergeNewest(page, newestBefore, QStringLiteral("opened from the store"));
     } else {
-        m_messages = page.messages;
+        const QList<ChatMessage> sentMeanwhile = std::exchange(m_messages, page.messages);
+        for (const ChatMessage& message : sentMeanwhile) {
+            if (!contains(message.id))
+                m_messages.append(message);
+        }
         m_hasMore = page.hasMore;
         m_loading = false;
     }

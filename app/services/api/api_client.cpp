@@ -330,12 +330,12 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, QUrlQu
         const auto kind = m_closing ? ApiError::Kind::Cancelled : transportKind(reply->error());
         failure.emplace(kind, reply->errorString(), status, status ? response.data : QJsonValue());
     }
+    if (failure && !m_closing)
+        reportFailure(method, url, *failure, token && !token->isEmpty());
     if (!m_closing)
         noteOutcome(failure);
     if (!failure)
         co_return response;
-    if (!m_closing)
-        reportFailure(method, url, *failure, token && !token->isEmpty());
     throw *failure;
 }
 

@@ -322,9 +322,10 @@ private Q_SLOTS:
         QCOMPARE(error.kind(), Kind::ConnectionError);
         QCOMPARE(error.status(), std::nullopt);
         QVERIFY(error.text().startsWith(QStringLiteral("connection error")));
-        QCOMPARE(log.linesStartingWith(QStringLiteral("[API]")),
-                 QStringList{
-                     QStringLiteral("[API] GET %1/api/mobile/x → null ").arg(closed.toString())});
+        QCOMPARE(
+            log.linesStartingWith(QStringLiteral("[API]")),
+            (QStringList{QStringLiteral("[API] GET %1/api/mobile/x → null ").arg(closed.toString()),
+                         QStringLiteral("[API] server unreachable")}));
         QCOMPARE(m_unauthorized, 0);
     }
 
