@@ -27,6 +27,14 @@ if(VELMIO_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Test code builds without debug information: it is a third of a test's compile, a failing
+# test names its file and line by itself, and the code under test (libApp, the local server)
+# keeps its own. The support library and every test share these flags, as they share one
+# precompiled header.
+function(velmio_test_compile_options target)
+    target_compile_options(${target} PRIVATE -g0)
+endfunction()
+
 # Adds a QtTest executable under CTest.
 #   velmio_add_qtest(NAME n LABELS unit SOURCES a.cpp LIBS extra)
 # With X11 the test runs in a real window on a private Xvfb display (xvfb-run) instead
@@ -36,6 +44,7 @@ function(velmio_add_qtest)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE velmio_test_support ${T_LIBS} velmio_warnings)
     target_precompile_headers(${T_NAME} REUSE_FROM velmio_test_support)
+    velmio_test_compile_options(${T_NAME})
     # The tests include their moc output themselves, so this file is nearly empty: loading the
     # precompiled header would be most of its compile.
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
