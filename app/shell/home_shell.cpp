@@ -63,7 +63,7 @@ HomeShell::HomeShell(ProviderContainer& container, AppRouter* router, QWidget* p
             m_router->go(QStringLiteral("/tenants"));
     });
     connect(m_topBar, &NarrowTopBar::logoutRequested, this,
-            [this] { fireAndForget(signOutToLogin(m_container, m_router), log); });
+            [this] { fireAndForget(signOutToLogin(m_container, m_router, this), log); });
     connect(m_tabBar, &NarrowTabBar::tabChosen, this, [this](narrow::Tab tab) {
         if (m_router)
             m_router->go(narrow::tabLocation(tab));

@@ -165,7 +165,7 @@ QCoro::Task<> TenantSelectScreen::chooseTenant(QString code) {
 
 QCoro::Task<> TenantSelectScreen::logout() {
     const BusyGuard busy({m_card, m_logoutButton}, m_logoutProgress);
-    co_await signOutToLogin(m_container, m_router);
+    co_await signOutToLogin(m_container, m_router, this);
 }
 
 } // namespace velmio

@@ -117,7 +117,7 @@ QCoro::Task<> Sidebar::saveOrder(QList<qint64> orderedIds) {
 QCoro::Task<> Sidebar::logout() {
     // The end of the session can take a while (the browser's end-of-session page).
     const BusyGuard busy({m_view}, m_logoutProgress);
-    co_await signOutToLogin(m_container, m_router);
+    co_await signOutToLogin(m_container, m_router, this);
 }
 
 } // namespace velmio
