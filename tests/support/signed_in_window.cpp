@@ -18,12 +18,11 @@ namespace velmio::test {
 
 using namespace std::chrono_literals;
 
-bool SignedInWindow::start() {
+bool SignedInWindow::start(DevServerFixture::Options options) {
     if (!m_keyring.start()) {
         m_error = m_keyring.error();
         return false;
     }
-    DevServerFixture::Options options;
     options.realtime = true;
     if (!m_server.start(options)) {
         m_error = m_server.errorText();

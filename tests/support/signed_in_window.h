@@ -22,8 +22,10 @@ class SignedInWindow {
 public:
     SignedInWindow() = default;
 
-    // False (with the reason in errorText()) when a part did not come up.
-    bool start();
+    // False (with the reason in errorText()) when a part did not come up. The server always
+    // has its realtime side.
+    bool start(DevServerFixture::Options options);
+    bool start() { return start(DevServerFixture::Options{}); }
     QString errorText() const { return m_error; }
 
     KeyringFixture& keyring() { return m_keyring; }

@@ -16,6 +16,7 @@
 #include "screens/chat/timeline/timeline_view.h"
 #include "services/drafts/draft_storage.h"
 #include "signed_in_window.h"
+#include "typing.h"
 #include "velmio_app.h"
 #include "wait.h"
 #include "widget_lookup.h"
@@ -38,17 +39,6 @@ const ChatMessage* find(const ChatRoomModel& model, qint64 id) {
             return &m;
     }
     return nullptr;
-}
-
-// Key presses carrying each character (QTest's own helper takes Latin-1 only).
-void type(QWidget* target, const QString& text) {
-    for (const QChar c : text) {
-        const int key = c == u'@' ? int(Qt::Key_At) : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
 }
 
 qint64 countOf(const ChatMessage& message, const QString& emoji) {
@@ -117,11 +107,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::mouseClick(field->viewport(), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return field->hasFocus(); }, 5s));
-        type(field, QStringLiteral("@佐藤"));
+        test::typeText(field, QStringLiteral("@佐藤"));
         QVERIFY(test::waitUntil([&] { return composer->isMentionOpen(); }, 5s));
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(field->toPlainText(), QStringLiteral("@佐藤 ボブ "));
-        type(field, QStringLiteral("確認お願いします"));
+        test::typeText(field, QStringLiteral("確認お願いします"));
         QFile file(m_dir.filePath(QStringLiteral("議事録.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("minutes");
@@ -149,7 +139,7 @@ private Q_SLOTS:
             },
             10s));
         dialog->field()->selectAll();
-        type(dialog->field(), QStringLiteral("確認お願いします (修正)"));
+        test::typeText(dialog->field(), QStringLiteral("確認お願いします (修正)"));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("editMessageSave")),
                           Qt::LeftButton);
         QVERIFY(test::waitUntil(
