@@ -121,9 +121,11 @@ QCoro::Task<std::optional<ChatMessage>> OutboxDelivery::findEarlierSend(StoreKey
 
 OutboxDelivery::Outcome OutboxDelivery::handleFailure(const StoreKey& key, const OutboxEntry& entry,
                                                       std::exception_ptr error) {
+    bool mayHaveIt = true;
     try {
         std::rethrow_exception(error);
     } catch (const ApiError& apiError) {
+        mayHaveIt = false; // the server's own refusal
         if (isPassingFailure(apiError)) {
             log(QStringLiteral("room %1: message %2 not sent yet: %3")
                     .arg(entry.roomId)
@@ -133,7 +135,7 @@ OutboxDelivery::Outcome OutboxDelivery::handleFailure(const StoreKey& key, const
         }
     } catch (...) {
     }
-    m_outbox->markRefused(key, entry.localId, describeError(error));
+    m_outbox->markRefused(key, entry.localId, describeError(error), mayHaveIt);
     return Outcome::Refused;
 }
 

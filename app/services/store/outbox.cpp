@@ -65,9 +65,10 @@ void Outbox::markAttempted(const StoreKey& key, qint64 localId) {
     }
 }
 
-void Outbox::markRefused(const StoreKey& key, qint64 localId, const QString& why) {
+void Outbox::markRefused(const StoreKey& key, qint64 localId, const QString& why, bool mayHaveIt) {
     if (auto entry = find(key, localId)) {
         entry->error = why;
+        entry->attempted = entry->attempted && mayHaveIt;
         save(key, *entry);
         log(QStringLiteral("room %1: message %2 refused: %3")
                 .arg(entry->roomId)

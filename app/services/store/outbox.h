@@ -28,7 +28,10 @@ public:
     OutboxEntry add(const StoreKey& key, qint64 roomId, const QString& body,
                     std::optional<qint64> quotedId, bool attempted = false);
     void markAttempted(const StoreKey& key, qint64 localId);
-    void markRefused(const StoreKey& key, qint64 localId, const QString& why);
+    // `mayHaveIt`: the failure came after the server could have taken the message (an answer
+    // it sent but that could not be read), so a retry looks for it first.
+    void markRefused(const StoreKey& key, qint64 localId, const QString& why,
+                     bool mayHaveIt = false);
     // A refused entry waits to be sent again.
     void retry(const StoreKey& key, qint64 localId);
     // The server has it (`message`): it leaves the outbox for the room's timeline.
