@@ -43,8 +43,9 @@ bool StandInNotificationService::start() {
 uint StandInNotificationService::Notify(const QString& /*appName*/, uint /*replacesId*/,
                                         const QString& /*appIcon*/, const QString& summary,
                                         const QString& /*body*/, const QStringList& /*actions*/,
-                                        const QVariantMap& /*hints*/, int /*timeout*/) {
+                                        const QVariantMap& hints, int /*timeout*/) {
     m_summaries << summary;
+    m_desktopEntries << hints.value(QStringLiteral("desktop-entry")).toString();
     return uint(m_summaries.size());
 }
 

@@ -25,6 +25,8 @@ public:
     // The summaries of the notifications received, in order; a notification's id is its
     // position plus one.
     const QStringList& summaries() const { return m_summaries; }
+    // Their "desktop-entry" hints, in the same order: the entry whose icon the service shows.
+    const QStringList& desktopEntries() const { return m_desktopEntries; }
     // Sends the click of notification `id`; an empty token sends none, as older services do.
     void click(uint id, const QString& activationToken);
 
@@ -41,6 +43,7 @@ private:
     QString m_connectionName;
     QDBusConnection m_bus;
     QStringList m_summaries;
+    QStringList m_desktopEntries;
     QString m_error;
 };
 

@@ -3,6 +3,7 @@
 // focus only with that token, and a spent one must not linger for later activations.
 #include "activation_token_scope.h"
 #include "app_delegate.h"
+#include "application_identity.h"
 #include "channel/channel_messenger.h"
 #include "config/app_config.h"
 #include "keyring_fixture.h"
@@ -33,6 +34,7 @@ private Q_SLOTS:
         QVERIFY2(m_bus.start(), qPrintable(m_bus.error()));
         m_service = std::make_unique<test::StandInNotificationService>(m_bus.busAddress());
         QVERIFY2(m_service->start(), qPrintable(m_service->error()));
+        host::applyApplicationIdentity(m_config);
         m_messenger = std::make_unique<ChannelMessenger>();
         m_window = std::make_unique<host::MainWindow>();
         m_delegate =
@@ -66,6 +68,8 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !posted.isEmpty(); }));
         const uint id = posted.first().first().toUInt();
         QVERIFY(id != 0);
+        // The service shows the icon of the entry the window's app id names.
+        QCOMPARE(m_service->desktopEntries().value(int(id) - 1), m_config.applicationId);
 
         test::RaiseRecorder recorder;
         m_window->installEventFilter(&recorder);
