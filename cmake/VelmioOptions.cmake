@@ -38,9 +38,10 @@ endfunction()
 # Adds a QtTest executable under CTest.
 #   velmio_add_qtest(NAME n LABELS unit SOURCES a.cpp LIBS extra)
 # With X11 the test runs in a real window on a private Xvfb display (xvfb-run) instead
-# of Qt's offscreen platform.
+# of Qt's offscreen platform; with WAYLAND in a private headless Weston session
+# (cmake/weston_run.sh), skipped when Weston cannot start.
 function(velmio_add_qtest)
-    cmake_parse_arguments(T "X11" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "X11;WAYLAND" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE velmio_test_support ${T_LIBS} velmio_warnings)
     target_precompile_headers(${T_NAME} REUSE_FROM velmio_test_support)
@@ -58,6 +59,11 @@ function(velmio_add_qtest)
         add_test(NAME ${T_NAME} COMMAND ${VELMIO_XVFB_RUN} -a -s "-screen 0 1280x800x24"
                  $<TARGET_FILE:${T_NAME}>)
         set(platform xcb)
+    elseif(T_WAYLAND)
+        add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/cmake/weston_run.sh
+                 $<TARGET_FILE:${T_NAME}>)
+        set_tests_properties(${T_NAME} PROPERTIES SKIP_RETURN_CODE 77)
+        set(platform wayland)
     else()
         add_test(NAME ${T_NAME} COMMAND ${T_NAME})
         set(platform offscreen)

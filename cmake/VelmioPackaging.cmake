@@ -47,10 +47,11 @@ set(CPACK_DEBIAN_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}.deb")
 # dpkg-shlibdeps; what it cannot see is listed: Qt's SVG plug-ins (icons), the fonts the theme
 # names, the Secret Service client library, libcrypto.so.3 (libssl3: the update signature check
 # opens it when it runs), openssl and pkexec for the updater, xdg-utils for the browser sign-in,
-# Qt's Japanese translations (its own dialogs and context menus).
+# Qt's Japanese translations (its own dialogs and context menus), Qt's Wayland platform plug-in
+# (without it a Wayland session runs the program through XWayland).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6svg6, libsecret-1-0, libssl3, openssl, pkexec, fonts-noto-cjk, fonts-noto-color-emoji, xdg-utils, qt6-translations-l10n")
+    "libqt6svg6, libsecret-1-0, libssl3, openssl, pkexec, fonts-noto-cjk, fonts-noto-color-emoji, xdg-utils, qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CPACK_VELMIO_PACKAGING_DIR}/deb/postinst;${CPACK_VELMIO_PACKAGING_DIR}/deb/postrm")
 

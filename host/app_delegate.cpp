@@ -158,17 +158,21 @@ void AppDelegate::post(const PostedNotification& notification, const QImage& ava
         QApplication::alert(m_window);
 }
 
-void AppDelegate::notificationClicked(const QVariantMap& payload) {
+void AppDelegate::notificationClicked(const QVariantMap& payload, const QString& activationToken) {
     m_notify.notify(QStringLiteral("onNotificationTap"), payload);
-    restoreAllWindows();
+    restoreWindow(activationToken);
 }
 
 void AppDelegate::restoreAllWindows() {
+    restoreWindow({});
+}
+
+void AppDelegate::restoreWindow(const QString& activationToken) {
     if (!m_window) {
         log(QStringLiteral("restoreAllWindows: sender.windows empty, cannot restore"));
         return;
     }
-    m_window->restore();
+    m_window->restore(activationToken);
 }
 
 } // namespace velmio::host

@@ -42,7 +42,7 @@ public:
     std::optional<int> badgeCount() const { return m_badge; }
     TrayIcon* tray() const { return m_tray; }
 
-    // Shows the window again (tray, a second start, a notification click).
+    // Shows the window again (tray, a second start).
     void restoreAllWindows();
 
 Q_SIGNALS:
@@ -56,8 +56,10 @@ private:
     void setBadge(int count);
     void postLocalNotification(const QVariantMap& arguments);
     void post(const PostedNotification& notification, const QImage& avatar);
-    void notificationClicked(const QVariantMap& payload);
+    void notificationClicked(const QVariantMap& payload, const QString& activationToken);
     void requestNotificationPermission();
+    // A notification click hands over the token the notification service sent with it.
+    void restoreWindow(const QString& activationToken);
 
     MethodChannel m_dock;
     MethodChannel m_notify;

@@ -1,5 +1,7 @@
 #include "freedesktop_notifications.h"
 
+#include "application_identity.h"
+
 #include "core/log.h"
 
 #include <QCoreApplication>
@@ -21,7 +23,7 @@ const QString defaultAction = QStringLiteral("default");
 
 QVariantMap hintsFor(const PostedNotification& notification, const NotificationImage& image) {
     QVariantMap hints{{QStringLiteral("category"), QStringLiteral("im.received")},
-                      {QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()}};
+                      {QStringLiteral("desktop-entry"), desktopEntryName()}};
     if (notification.silent)
         hints.insert(QStringLiteral("suppress-sound"), true);
     else
@@ -39,6 +41,8 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject*
     NotificationImage::registerType();
     // Signals are taken only from the owner of the service name: nobody else on the bus can
     // make us believe a notification was clicked.
+    m_bus.connect(service, path, interface, QStringLiteral("ActivationToken"), this,
+                  SLOT(onActivationToken(uint, QString)));
     m_bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
@@ -87,8 +91,8 @@ void FreedesktopNotifications::post(const PostedNotification& notification,
     }
     QDBusMessage call =
         QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    call << QGuiApplication::applicationDisplayName() << uint(0)
-         << QGuiApplication::desktopFileName() << notification.title << notification.body
+    call << QGuiApplication::applicationDisplayName() << uint(0) << desktopEntryName()
+         << notification.title << notification.body
          << QStringList{defaultAction, QStringLiteral("開く")} << hintsFor(notification, image)
          << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
@@ -107,15 +111,23 @@ void FreedesktopNotifications::post(const PostedNotification& notification,
             });
 }
 
+void FreedesktopNotifications::onActivationToken(uint id, const QString& token) {
+    if (m_payloads.contains(id))
+        m_activationTokens.insert(id, token);
+}
+
 void FreedesktopNotifications::onActionInvoked(uint id, const QString& action) {
+    // A token is good for one activation: it never outlives the click it came with.
+    const QString token = m_activationTokens.take(id);
     // Only our own notifications, and only their click (the default action).
     if (action != defaultAction || !m_payloads.contains(id))
         return;
-    Q_EMIT clicked(m_payloads.value(id));
+    Q_EMIT clicked(m_payloads.value(id), token);
 }
 
 void FreedesktopNotifications::onNotificationClosed(uint id, uint /*reason*/) {
     m_payloads.remove(id);
+    m_activationTokens.remove(id);
 }
 
 } // namespace velmio::host

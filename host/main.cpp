@@ -2,6 +2,7 @@
 // starts the library inside it and answers the library's channels.
 #include "main.h"
 #include "app_delegate.h"
+#include "application_identity.h"
 #include "bench_clicker.h"
 #include "first_paint_probe.h"
 #include "instance_activation.h"
@@ -38,11 +39,7 @@ int main(int argc, char* argv[]) {
         return *exitCode;
     QApplication application(argc, argv);
     auto config = velmio::AppConfig::fromBuild();
-    QApplication::setApplicationName(QStringLiteral("velmio"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ヴェルミオ"));
-    QApplication::setOrganizationDomain(config.applicationId);
-    QApplication::setApplicationVersion(config.version);
-    QApplication::setDesktopFileName(config.applicationId);
+    velmio::host::applyApplicationIdentity(config);
     QApplication::setQuitOnLastWindowClosed(false);
     velmio::installQtTranslations(application);
     config.localStoreFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "activation_token_scope.h"
+
 #include <QAction>
 #include <QCloseEvent>
 
@@ -40,7 +42,9 @@ void MainWindow::showAtStart(bool hidden, bool trayAvailable) {
     show();
 }
 
-void MainWindow::restore() {
+void MainWindow::restore(const QString& activationToken) {
+    // Showing a hidden window maps a new surface, which may take the token already.
+    const ActivationTokenScope token(activationToken);
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();

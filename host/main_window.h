@@ -16,8 +16,10 @@ public:
     // Where the library builds its root.
     QWidget* libraryContainer() const { return m_container; }
 
-    // Shows the window again, raised and focused, also from minimised or hidden.
-    void restore();
+    // Shows the window again, raised and focused, also from minimised or hidden. The token
+    // of the user's action that asked for it (a notification click) lets the compositor
+    // grant the focus on Wayland.
+    void restore(const QString& activationToken = {});
     // The first showing: a start asked to be hidden (at login) stays in the tray, unless
     // there is no tray to bring it back from.
     void showAtStart(bool hidden, bool trayAvailable);

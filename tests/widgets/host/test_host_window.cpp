@@ -1,5 +1,6 @@
 // The host window and the host side of the channels.
 #include "app_delegate.h"
+#include "application_identity.h"
 #include "config/app_config.h"
 #include "instance_activation.h"
 #include "log_capture.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +158,31 @@ private Q_SLOTS:
         } catch (const ChannelError& e) {
             QCOMPARE(e.kind(), ChannelError::Kind::NotImplemented);
         }
+    }
+
+    // The compositor finds the window's icon and launcher through the desktop entry named by
+    // the window's app id: the installed entry must carry that very name, and the icon the
+    // same. Qt drops one trailing ".desktop" from the desktop file name for the app id.
+    void applicationIdNamesTheInstalledDesktopEntry() {
+        host::applyApplicationIdentity(AppConfig::fromBuild());
+        const QString name = host::desktopEntryName();
+        QCOMPARE(name, AppConfig::fromBuild().applicationId);
+        QCOMPARE(QGuiApplication::desktopFileName(), name + ".desktop");
+
+        QTemporaryDir prefix;
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(qEnvironmentVariable("VELMIO_CMAKE"),
+                      {"--install", qEnvironmentVariable("VELMIO_BINARY_DIR") + "/host", "--prefix",
+                       prefix.path()});
+        QVERIFY(install.waitForFinished(60000));
+        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+        const QDir entries(prefix.filePath("share/applications"));
+        QCOMPARE(entries.entryList({"*.desktop"}, QDir::Files), QStringList{name + ".desktop"});
+        QFile entry(entries.filePath(name + ".desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+        QVERIFY(lines.contains("Icon=" + name));
     }
 };
 
