@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 namespace velmio {
 
@@ -290,7 +293,18 @@ QFont scaledFont(qreal nominalPoints, QFont::Weight weight) {
 }
 
 void applyAppTheme(QApplication& application, const AppTheme& theme) {
-    const qreal previousZoom = themeInForce().zoom;
+    const qreal zoomChange = theme.zoom / themeInForce().zoom;
+    // Widgets given a font of their own (a title, a caption) took it at the old zoom. Their
+    // fonts are all read before any changes, so that a font one of them inherits from
+    // another is scaled once.
+    QList<std::pair<QPointer<QWidget>, QFont>> ownFonts;
+    if (!qFuzzyCompare(zoomChange, 1.0)) {
+        const auto widgets = QApplication::allWidgets();
+        for (QWidget* widget : widgets) {
+            if (widget->testAttribute(Qt::WA_SetFont))
+                ownFonts.append({widget, widget->font()});
+        }
+    }
     themeInForce() = theme;
     application.setPalette(theme.palette());
     application.setStyleSheet(theme.styleSheet());
@@ -300,14 +314,9 @@ void applyAppTheme(QApplication& application, const AppTheme& theme) {
     if (!theme.fontFamilies.isEmpty())
         font.setFamilies(theme.fontFamilies);
     application.setFont(font);
-    // Widgets given a font of their own (a title, a caption) took it at the old zoom; the
-    // others follow the application font.
-    if (!qFuzzyCompare(previousZoom, theme.zoom)) {
-        const auto widgets = QApplication::allWidgets();
-        for (QWidget* widget : widgets) {
-            if (widget->testAttribute(Qt::WA_SetFont))
-                widget->setFont(scaled(widget->font(), theme.zoom / previousZoom));
-        }
+    for (const auto& [widget, own] : ownFonts) {
+        if (widget)
+            widget->setFont(scaled(own, zoomChange));
     }
     ThemeNotifier::instance().notify();
 }

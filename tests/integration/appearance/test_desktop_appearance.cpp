@@ -14,6 +14,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -153,8 +154,7 @@ private Q_SLOTS:
     void withoutAPortalTheToneIsLight() {
         QDBusConnection none = QDBusConnection::connectToBus(
             QStringLiteral("unix:path=/nonexistent"), QStringLiteral("none"));
-        DesktopColorScheme scheme(none);
-        ThemeService service(preferences(), &scheme);
+        ThemeService service(preferences(), new DesktopColorScheme(none));
         QCOMPARE(service.tone(), ThemeTone::Light);
     }
 
@@ -198,6 +198,20 @@ private Q_SLOTS:
         service.apply();
         const qreal body = QApplication::font().pointSizeF();
         const int bodyPixels = appTheme().timeline.bodyPixelSize;
+        // A title with a font of its own, inside it a caption made bold only: both grow once.
+        QWidget title;
+        title.setFont(appTheme().font(TextRole::Title));
+        QLabel caption(&title);
+        QFont bold = caption.font();
+        bold.setBold(true);
+        caption.setFont(bold);
+        const qreal titleSize = title.font().pointSizeF();
+        service.setZoomPercent(150);
+        QVERIFY(qFuzzyCompare(title.font().pointSizeF(), titleSize * 1.5));
+        QVERIFY(qFuzzyCompare(caption.font().pointSizeF(), titleSize * 1.5));
+        QVERIFY(caption.font().bold());
+        service.resetZoom();
+        QVERIFY(qFuzzyCompare(title.font().pointSizeF(), titleSize));
         for (int i = 0; i < 10; ++i)
             service.zoomIn();
         QCOMPARE(service.zoomPercent(), 200);
