@@ -137,6 +137,8 @@ AppTheme buildAppTheme(ThemeTone tone, qreal zoom) {
     AppTheme theme;
     if (tone == ThemeTone::Dark)
         applyDarkColours(theme);
+    else
+        theme.error = QColor(0xFFD02020); // a shade deeper, so that it reads on the page ground
     applyZoom(theme, zoom);
     return theme;
 }

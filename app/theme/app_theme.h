@@ -69,7 +69,7 @@ struct AppTheme {
     QColor sheetHandle{0xFFCAD2D5}; // the drag handle atop a bottom sheet
     QColor inputBorder{0xFFCAD2D5};
     QColor hint{0xFF5F6E73};
-    QColor error{0xFFD02020};
+    QColor error{0xFFDC2626};
     QColor unread{0xFFDC2626}; // unread pills and update dots
     QColor onUnread{Qt::white};
     QColor unreadTint{0xFFFBF6EA}; // a tenant row with unread messages
