@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace velmio {
@@ -29,6 +30,13 @@ QFont scaled(QFont base, qreal factor) {
     else if (base.pixelSize() > 0)
         base.setPixelSize(qMax(1, qRound(base.pixelSize() * factor)));
     return base;
+}
+
+int depthOf(const QWidget* widget) {
+    int depth = 0;
+    for (; widget; widget = widget->parentWidget())
+        ++depth;
+    return depth;
 }
 
 int zoomed(int size, qreal zoom) {
@@ -306,6 +314,8 @@ void applyAppTheme(QApplication& application, const AppTheme& theme) {
             if (widget->testAttribute(Qt::WA_SetFont))
                 ownFonts.append({widget, widget->font()});
         }
+        // Parents first: a parent's new font reaches its children, whose own fonts come after.
+        std::ranges::sort(ownFonts, {}, [](const auto& entry) { return depthOf(entry.first); });
     }
     themeInForce() = theme;
     application.setPalette(theme.palette());

@@ -198,17 +198,21 @@ private Q_SLOTS:
         service.apply();
         const qreal body = QApplication::font().pointSizeF();
         const int bodyPixels = appTheme().timeline.bodyPixelSize;
-        // A title with a font of its own, inside it a caption made bold only: both grow once.
-        QWidget title;
+        // A title with a font of its own, inside it a caption made bold: each grows once.
+        QLabel title(QStringLiteral("タイトル"));
         title.setFont(appTheme().font(TextRole::Title));
+        title.show();
         QLabel caption(&title);
         QFont bold = caption.font();
         bold.setBold(true);
         caption.setFont(bold);
         const qreal titleSize = title.font().pointSizeF();
+        const qreal captionSize = caption.font().pointSizeF();
         service.setZoomPercent(150);
+        title.ensurePolished();
+        QCoreApplication::processEvents();
         QVERIFY(qFuzzyCompare(title.font().pointSizeF(), titleSize * 1.5));
-        QVERIFY(qFuzzyCompare(caption.font().pointSizeF(), titleSize * 1.5));
+        QVERIFY(qFuzzyCompare(caption.font().pointSizeF(), captionSize * 1.5));
         QVERIFY(caption.font().bold());
         service.resetZoom();
         QVERIFY(qFuzzyCompare(title.font().pointSizeF(), titleSize));

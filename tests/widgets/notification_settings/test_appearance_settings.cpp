@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,9 @@ private Q_SLOTS:
         zoom->setCurrentIndex(zoom->findText(QStringLiteral("150 %")));
         Q_EMIT zoom->activated(zoom->currentIndex());
         QCOMPARE(appTheme().zoom, 1.5);
+        // The heading's own font grew with the rest.
+        auto* heading = section.findChild<QLabel*>();
+        QVERIFY(qFuzzyCompare(heading->font().pointSizeF(), QApplication::font().pointSizeF()));
         section.resize(520, section.sizeHint().height());
         QVERIFY(section.grab().save(test::artifactPath(QStringLiteral("appearance-settings.png"))));
 
