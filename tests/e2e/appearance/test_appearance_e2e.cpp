@@ -16,6 +16,7 @@
 #include "widget_lookup.h"
 
 #include <QDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -31,6 +32,24 @@ double shareOf(const QImage& image, const QColor& colour) {
         for (int x = 0; x < image.width(); ++x)
             count += image.pixelColor(x, y).rgb() == colour.rgb();
     return double(count) / std::max(1, image.width() * image.height());
+}
+
+// Whether the icon is drawn in `colour`: its strokes are (their edges blend into the ground).
+bool drawnIn(const QIcon& icon, const QColor& colour) {
+    const QImage image = icon.pixmap(QSize(16, 16)).toImage();
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
+    int strokes = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 128)
+                continue;
+            if (!near(pixel.red(), colour.red()) || !near(pixel.green(), colour.green()) ||
+                !near(pixel.blue(), colour.blue()))
+                return false;
+            ++strokes;
+        }
+    return strokes > 0;
 }
 
 void save(QWidget* widget, const QString& name) {
@@ -97,6 +116,8 @@ private Q_SLOTS:
                 save(sidebar, QStringLiteral("appearance-sidebar") + suffix);
                 save(&window, QStringLiteral("appearance-room") + suffix);
                 QVERIFY(shareOf(sidebar->grab().toImage(), appTheme().sidebar.background) > 0.3);
+                auto* send = test::shownChild<QPushButton>(window, QStringLiteral("composerSend"));
+                QVERIFY(send && drawnIn(send->icon(), appTheme().onPrimary));
                 QVERIFY(shareOf(timeline->viewport()->grab().toImage(),
                                 appTheme().timeline.rowBackground) > 0.3);
 
