@@ -118,6 +118,8 @@ private Q_SLOTS:
                 QVERIFY(shareOf(sidebar->grab().toImage(), appTheme().sidebar.background) > 0.3);
                 auto* send = test::shownChild<QPushButton>(window, QStringLiteral("composerSend"));
                 QVERIFY(send && drawnIn(send->icon(), appTheme().onPrimary));
+                auto* back = window.findChild<QAbstractButton*>(QStringLiteral("chatHeaderBack"));
+                QVERIFY(back && drawnIn(back->icon(), appTheme().onSurface));
                 QVERIFY(shareOf(timeline->viewport()->grab().toImage(),
                                 appTheme().timeline.rowBackground) > 0.3);
 
