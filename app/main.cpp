@@ -4,10 +4,12 @@
 #include "core/log.h"
 #include "providers/host_channels.h"
 #include "providers/manual_sign_in_provider.h"
+#include "providers/preference_providers.h"
 #include "routing/app_router.h"
 #include "routing/router_provider.h"
 #include "services/notifications/windows_tray.h"
 #include "services/platform/firebase_layer.h"
+#include "services/preferences/theme_service.h"
 #include "services/update/version_cache.h"
 #include "shell/narrow_layout.h"
 #include "theme/app_theme.h"
@@ -83,8 +85,7 @@ void mountRoot(QWidget* host, ProviderContainer& container) {
         layout = new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        applyAppTheme(*application, buildAppTheme());
+    container.read(themeServiceProvider).apply();
     layout->addWidget(new VelmioApp(container, host));
 }
 

@@ -1,5 +1,6 @@
 #include "routing/screen_factory.h"
 
+#include "providers/preference_providers.h"
 #include "routing/app_router.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/dms/dm_list_screen.h"
@@ -12,10 +13,12 @@
 #include "screens/rooms/rooms_screen.h"
 #include "screens/search/search_screen.h"
 #include "screens/shortcuts/shortcut_help.h"
+#include "screens/shortcuts/zoom_shortcuts.h"
 #include "screens/switcher/switcher_shortcuts.h"
 #include "screens/tasks/task_list_screen.h"
 #include "screens/tenant_select/tenant_select_screen.h"
 #include "screens/version/version_check_screen.h"
+#include "services/preferences/theme_service.h"
 #include "shell/adaptive_home_shell.h"
 #include "shell/home_shell.h"
 #include "shell/home_shell_desktop.h"
@@ -99,6 +102,7 @@ RouterView::Factory makeScreenFactory(ProviderContainer& container, AppRouter* r
             parent, container.read(narrowLayoutProvider));
         addSearchShortcut(shell, router);
         addSwitcherShortcuts(shell, container, router);
+        addZoomShortcuts(shell, container.read(themeServiceProvider));
         addShortcutHelp(shell);
         return shell;
     };

@@ -2,6 +2,7 @@
 
 #include "services/live/live_sync_service.h"
 #include "theme/app_theme.h"
+#include "theme/theme_notifier.h"
 
 #include <QAccessible>
 
@@ -17,10 +18,12 @@ ConnectionLine::ConnectionLine(LiveSyncService* live, Timings timings, QWidget* 
     setContentsMargins(12, 4, 12, 4);
     setFont(appTheme().font(TextRole::Small));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, appTheme().snackBar);
-    palette.setColor(QPalette::WindowText, appTheme().onSnackBar);
-    setPalette(palette);
+    followTheme(this, [this] {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, appTheme().snackBar);
+        palette.setColor(QPalette::WindowText, appTheme().onSnackBar);
+        setPalette(palette);
+    });
     hide();
     m_grace.setSingleShot(true);
     m_grace.setInterval(timings.graceMs);

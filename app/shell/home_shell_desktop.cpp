@@ -7,6 +7,7 @@
 #include "shell/connection_line.h"
 #include "shell/sidebar/sidebar.h"
 #include "theme/app_theme.h"
+#include "theme/theme_notifier.h"
 
 #include <QHBoxLayout>
 #include <QTimer>
@@ -20,9 +21,11 @@ HomeShellDesktop::HomeShellDesktop(ProviderContainer& container, AppRouter* rout
     , m_pageArea(new QWidget(this)) {
     setObjectName(QStringLiteral("HomeShellDesktop"));
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, appTheme().surface);
-    setPalette(p);
+    followTheme(this, [this] {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, appTheme().surface);
+        setPalette(p);
+    });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "shell/narrow_tab_bar.h"
 
 #include "theme/app_theme.h"
+#include "theme/theme_notifier.h"
 #include "theme/vector_icon.h"
 #include "widgets/unread_badge.h"
 
@@ -37,9 +38,11 @@ NarrowTabBar::NarrowTabBar(QWidget* parent)
     setObjectName(QStringLiteral("narrowTabBar"));
     setFixedHeight(barHeight);
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, appTheme().surface);
-    setPalette(p);
+    followTheme(this, [this] {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, appTheme().surface);
+        setPalette(p);
+    });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
@@ -66,7 +69,7 @@ NarrowTabBar::NarrowTabBar(QWidget* parent)
             m_badges.append(badge);
         }
     }
-    restyle();
+    followTheme(this, [this] { restyle(); });
 }
 
 QToolButton* NarrowTabBar::button(narrow::Tab tab) const {

@@ -1,6 +1,7 @@
 #include "shell/narrow_top_bar.h"
 
 #include "theme/app_theme.h"
+#include "theme/theme_notifier.h"
 #include "widgets/icon_button.h"
 #include "widgets/product_logo.h"
 #include "widgets/unread_badge.h"
@@ -29,11 +30,13 @@ NarrowTopBar::NarrowTopBar(QWidget* parent)
     setObjectName(QStringLiteral("narrowTopBar"));
     setFixedHeight(barHeight);
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, theme.topBar);
-    p.setColor(QPalette::WindowText, theme.sidebar.strongText);
-    p.setColor(QPalette::ButtonText, theme.sidebar.strongText);
-    setPalette(p);
+    followTheme(this, [this] {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, appTheme().topBar);
+        p.setColor(QPalette::WindowText, appTheme().sidebar.strongText);
+        p.setColor(QPalette::ButtonText, appTheme().sidebar.strongText);
+        setPalette(p);
+    });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 0);

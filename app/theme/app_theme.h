@@ -28,7 +28,10 @@ enum class TextRole {
     Display,  // 48: large illustrations drawn as text
 };
 
-// The dark palette of the desktop sidebar.
+// Light or dark: the two designed looks of the program.
+enum class ThemeTone { Light, Dark };
+
+// The desktop sidebar's palette (dark in both tones).
 struct SidebarPalette {
     QColor background{0xFF1A1F21};
     QColor raised{0xFF2A3234};     // the search field, the scroll bar's handle
@@ -37,18 +40,22 @@ struct SidebarPalette {
     QColor liftShadow{0x0C000000}; // one ring of the dragged row's soft shadow
     QColor strongText{Qt::white};
     QColor text{0xFFB8C2C5};
-    QColor secondaryText{0xFF8A9A9E};
-    QColor dimText{0xFF5C6E72};
+    QColor secondaryText{0xFF95A4A8};
+    QColor dimText{0xFF7A8C90};
 };
 
-// The program's one light theme: its colours and sizes, the widget palette and the
-// style sheets built from them. Widgets take colours and sizes from here by name.
+// The program's theme: its colours and sizes, the widget palette and the style sheets
+// built from them. Widgets take colours and sizes from here by name. The defaults are
+// the light tone at 100 %; buildAppTheme makes the dark tone and the zoomed sizes.
 struct AppTheme {
+    ThemeTone tone = ThemeTone::Light;
+    qreal zoom = 1.0; // the user's text zoom; the sizes below already include it
+
     QColor primary{0xFF3A4649};
     QColor onPrimary{Qt::white}; // text and icons of filled buttons
     QColor accent{0xFFC59B49};
-    QColor onAccent{Qt::white}; // text and icons on a filled accent surface
-    QColor textButton{0xFFA37E36};
+    QColor onAccent{0xFF1A1F21}; // text and icons on a filled accent surface
+    QColor textButton{0xFF8A6A2C};
     QColor surface{Qt::white};
     QColor onSurface{0xFF1A1F21};
     QColor pageBackground{0xFFF5F7F8};
@@ -61,7 +68,7 @@ struct AppTheme {
     QColor divider{0xFFE3E8EA};
     QColor sheetHandle{0xFFCAD2D5}; // the drag handle atop a bottom sheet
     QColor inputBorder{0xFFCAD2D5};
-    QColor hint{0xFF7C8B90};
+    QColor hint{0xFF5F6E73};
     QColor error{0xFFDC2626};
     QColor unread{0xFFDC2626}; // unread pills and update dots
     QColor onUnread{Qt::white};
@@ -69,7 +76,7 @@ struct AppTheme {
     QColor logoBackground{0xFFEEF1F2};
     QColor focusRing{0xFFC59B49};
     QColor creamPage{0xFFFAF6EC};       // pages of their own outside the shell (the version check)
-    QColor success{0xFF16A34A};         // "all is well" marks and text; a task ticked done
+    QColor success{0xFF166534};         // "all is well" marks and text; a task ticked done
     QColor successTint{0xFFE8F3E9};     // the box behind them
     QColor accentTint{0xFFFBF3DE};      // a box that offers something (an update)
     QColor favoriteStar{0xFFF59E0B};    // the filled star of a favourite room
@@ -108,7 +115,8 @@ struct AppTheme {
     static qreal nominalSize(TextRole role);
 };
 
-AppTheme buildAppTheme();
+// The theme of `tone` with every size at `zoom` (1.0 is 100 %).
+AppTheme buildAppTheme(ThemeTone tone = ThemeTone::Light, qreal zoom = 1.0);
 
 // The theme in force: the one last applied, else the built one.
 const AppTheme& appTheme();
@@ -125,8 +133,9 @@ inline constexpr int sidebarWidth = 260;
 // The application font scaled for text of the given nominal point size.
 QFont scaledFont(qreal nominalPoints, QFont::Weight weight = QFont::Normal);
 
-// Applies palette, style sheet, the font faces and the text scale to the whole
-// application. Applying it again does not compound the scale.
+// Applies palette, style sheet, the font faces and the text scale (with the theme's
+// zoom) to the whole application, then tells ThemeNotifier's followers. Applying it
+// again does not compound the scale.
 void applyAppTheme(QApplication& application, const AppTheme& theme);
 
 } // namespace velmio

@@ -17,16 +17,16 @@ struct TimelinePalette {
 
     // Text
     QColor text{0xFF1A1F21};
-    QColor secondaryText{0xFF7C8B90};
+    QColor secondaryText{0xFF5F6E73};
     QColor boldText{0xFF815F26}; // bold and highlighted mentions
     QColor link{0xFF1D4ED8};
     QColor quoteLink{0xFF815F26};
-    QColor readCount{0xFF16A34A};
+    QColor readCount{0xFF15803D};
     QColor danger{0xFFDC2626};
 
     // Blocks
     QColor accent{0xFFC59B49};   // gold: quote bars, pins, the unread divider
-    QColor onAccent{0xFFFFFFFF}; // the unread divider's label, a voted poll's tick
+    QColor onAccent{0xFF1A1F21}; // the unread divider's label, a voted poll's tick
     QColor codeBackground{0xFFF1F3F4};
     QColor boxBackground{0xFFF3F5F6}; // quotes, previews, polls
     QColor border{0xFFE3E8EA};

@@ -52,7 +52,7 @@ LoginScreen::LoginScreen(ProviderContainer& container, QWidget* parent)
     , m_error(new QLabel(this))
     , m_manualAddress(new ManualAddressPanel(this)) {
     setObjectName(QStringLiteral("LoginScreen"));
-    setStyleSheet(focusStyle(buildAppTheme()));
+    setStyleSheet(focusStyle(appTheme()));
     auto* outer = new QVBoxLayout(this);
     auto* card = new QFrame(this);
     card->setProperty("role", QStringLiteral("card"));

@@ -4,7 +4,9 @@
 #include "providers/preference_providers.h"
 #include "services/platform/autostart_entry.h"
 #include "services/preferences/send_key_setting.h"
+#include "services/preferences/theme_service.h"
 #include "theme/app_theme.h"
+#include "theme/theme_notifier.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -19,13 +21,13 @@ namespace velmio {
 DesktopSettingsSection::DesktopSettingsSection(ProviderContainer& container, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("desktopSettings"));
-    const AppTheme& theme = appTheme();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);
     auto* heading = new QLabel(QStringLiteral("この PC の設定"), this);
-    heading->setFont(theme.font(TextRole::Body, QFont::DemiBold));
+    heading->setFont(appTheme().font(TextRole::Body, QFont::DemiBold));
     column->addWidget(heading);
     auto* form = new QFormLayout();
+    addAppearanceRows(form, container.read(themeServiceProvider));
 
     SendKeySetting& sendKey = container.read(sendKeySettingProvider);
     m_sendKey = new QComboBox(this);
@@ -59,6 +61,39 @@ DesktopSettingsSection::DesktopSettingsSection(ProviderContainer& container, QWi
         m_startAtLogin->setChecked(entry.isEnabled());
     });
     column->addWidget(m_startAtLogin);
+}
+
+QComboBox* DesktopSettingsSection::addChoice(QFormLayout* form, const QString& name,
+                                             const QString& label) {
+    auto* choice = new QComboBox(this);
+    choice->setObjectName(name);
+    choice->setAccessibleName(label);
+    auto* text = new QLabel(label, this);
+    text->setBuddy(choice);
+    form->addRow(text, choice);
+    return choice;
+}
+
+void DesktopSettingsSection::addAppearanceRows(QFormLayout* form, ThemeService& theme) {
+    m_theme = addChoice(form, QStringLiteral("themeChoice"), QStringLiteral("テーマ"));
+    for (const ThemeChoice value : {ThemeChoice::Desktop, ThemeChoice::Light, ThemeChoice::Dark})
+        m_theme->addItem(ThemeService::labelOf(value), int(value));
+    connect(m_theme, &QComboBox::activated, this, [this, &theme](int index) {
+        theme.setChoice(ThemeChoice(m_theme->itemData(index).toInt()));
+    });
+
+    m_zoom = addChoice(form, QStringLiteral("zoomChoice"), QStringLiteral("文字の大きさ"));
+    for (const int percent : ThemeService::zoomSteps())
+        m_zoom->addItem(QStringLiteral("%1 %").arg(percent), percent);
+    connect(m_zoom, &QComboBox::activated, this,
+            [this, &theme](int index) { theme.setZoomPercent(m_zoom->itemData(index).toInt()); });
+
+    const auto show = [this, &theme] {
+        m_theme->setCurrentIndex(m_theme->findData(int(theme.choice())));
+        m_zoom->setCurrentIndex(m_zoom->findData(theme.zoomPercent()));
+    };
+    show();
+    connect(&theme, &ThemeService::changed, this, show);
 }
 
 } // namespace velmio

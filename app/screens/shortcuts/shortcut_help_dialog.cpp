@@ -24,6 +24,14 @@ QString keysText(const QKeySequence& keys) {
     return keys.toString(QKeySequence::NativeText);
 }
 
+// An action's keys, the first two when it has more (Ctrl+= / Ctrl++).
+QString keysText(const QAction& action) {
+    QStringList texts;
+    for (const QKeySequence& keys : action.shortcuts().mid(0, 2))
+        texts.append(keysText(keys));
+    return texts.join(QStringLiteral(" / "));
+}
+
 // Keys handled by a field or the timeline rather than the frame: listed, not run from here.
 // The send key is the user's choice; a key that confirms an input method's conversion never
 // sends.
@@ -58,11 +66,10 @@ ShortcutHelpDialog::ShortcutHelpDialog(const QList<QAction*>& actions, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new HeadingLabel(QStringLiteral("キーボードショートカット"), this));
     for (QAction* action : actions) {
-        auto* button =
-            new QPushButton(entryText(keysText(action->shortcut()), action->text()), this);
+        auto* button = new QPushButton(entryText(keysText(*action), action->text()), this);
         button->setObjectName(action->objectName());
         button->setAccessibleName(action->text());
-        button->setAccessibleDescription(action->shortcut().toString(QKeySequence::NativeText));
+        button->setAccessibleDescription(keysText(*action));
         button->setAutoDefault(false);
         // Closed first, so that a switcher opened from here is not stacked on the help.
         connect(button, &QPushButton::clicked, this, [this, target = QPointer<QAction>(action)] {

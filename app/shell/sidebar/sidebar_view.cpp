@@ -8,6 +8,7 @@
 #include "shell/sidebar/sidebar_rules.h"
 #include "shell/sidebar/sidebar_tenant_tile.h"
 #include "shell/sidebar/sidebar_user_tile.h"
+#include "theme/theme_notifier.h"
 #include "widgets/focus_when_shown.h"
 #include "widgets/icon_button.h"
 #include "widgets/product_logo.h"
@@ -53,7 +54,7 @@ SidebarView::SidebarView(QWidget* parent)
     setObjectName(QStringLiteral("Sidebar"));
     setFixedWidth(width);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(appTheme().sidebarStyleSheet());
+    followTheme(this, [this] { setStyleSheet(appTheme().sidebarStyleSheet()); });
     m_settingsLink->setObjectName(QStringLiteral("settingsLink"));
     m_versionLink->setObjectName(QStringLiteral("versionLink"));
     m_favourites->setObjectName(QStringLiteral("favouriteGroups"));

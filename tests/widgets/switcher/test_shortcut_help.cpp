@@ -3,6 +3,8 @@
 // child, and no shortcut fires while an input method is composing.
 #include "screens/shortcuts/shortcut_help.h"
 #include "screens/shortcuts/shortcut_help_dialog.h"
+#include "screens/shortcuts/zoom_shortcuts.h"
+#include "services/preferences/theme_service.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -21,11 +24,15 @@ using namespace velmio;
 
 namespace {
 
-// A stand-in for the signed-in frame: one action of its own and a field to type in.
+// A stand-in for the signed-in frame: one action of its own, the zoom keys and a field to
+// type in.
 struct Frame {
+    QTemporaryDir preferences;
     QWidget shell;
     QLineEdit* field = new QLineEdit(&shell);
     QAction* jump = new QAction(QStringLiteral("ルームを移動"), &shell);
+    ThemeService theme{preferences.filePath(QStringLiteral("preferences.ini")),
+                       new DesktopColorScheme(QDBusConnection(QString()))};
 
     Frame() {
         (new QVBoxLayout(&shell))->addWidget(field);
@@ -33,6 +40,7 @@ struct Frame {
         jump->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
         jump->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         shell.addAction(jump);
+        addZoomShortcuts(&shell, theme);
         addShortcutHelp(&shell);
         shell.show();
         shell.activateWindow();
@@ -84,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(title->text(QAccessible::Name), QStringLiteral("キーボードショートカット"));
 
         // "keys  what they do", the keys as the description and the rest as the name.
-        static const QRegularExpression form(QStringLiteral("^(\\S+)  (.+)$"));
+        static const QRegularExpression form(QStringLiteral("^(.+?)  (.+)$"));
         QStringList keys;
         for (QWidget* entry : entries) {
             auto* button = qobject_cast<QPushButton*>(entry);
@@ -97,8 +105,11 @@ private Q_SLOTS:
             QCOMPARE(spoken->text(QAccessible::Description), match.captured(1));
             keys << match.captured(1);
         }
-        QVERIFY2(keys.contains(QStringLiteral("Ctrl+K")) && keys.contains(QStringLiteral("Ctrl+/")),
-                 qPrintable(keys.join(',')));
+        QVERIFY2(
+            keys.contains(QStringLiteral("Ctrl+K")) && keys.contains(QStringLiteral("Ctrl+/")) &&
+                keys.contains(QStringLiteral("Ctrl+= / Ctrl++")) &&
+                keys.contains(QStringLiteral("Ctrl+-")) && keys.contains(QStringLiteral("Ctrl+0")),
+            qPrintable(keys.join(',')));
 
         // Its own entry runs it too: the help opens again.
         auto* self = help->findChild<QPushButton*>(QStringLiteral("shortcutHelpAction"));
@@ -107,6 +118,24 @@ private Q_SLOTS:
                              &QAction::triggered);
         self->click();
         QCOMPARE(triggered.count(), 1);
+    }
+
+    // From the field too; a step at a time, within 80 % and 200 %.
+    void zoomKeys() {
+        Frame frame;
+        QVERIFY(QTest::qWaitForWindowActive(&frame.shell));
+        const auto press = [&](Qt::Key key, int times = 1) {
+            for (int i = 0; i < times; ++i)
+                QTest::keyClick(frame.field, key, Qt::ControlModifier);
+            return frame.theme.zoomPercent();
+        };
+        QCOMPARE(press(Qt::Key_Equal), 110);
+        QCOMPARE(press(Qt::Key_Plus), 125);
+        QCOMPARE(press(Qt::Key_Equal, 9), 200);
+        QCOMPARE(press(Qt::Key_Minus), 175);
+        QCOMPARE(press(Qt::Key_0), 100);
+        QCOMPARE(press(Qt::Key_Minus, 9), 80);
+        QVERIFY(frame.field->text().isEmpty());
     }
 
     void openFromAChildWidget() {

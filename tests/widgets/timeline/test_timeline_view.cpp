@@ -6,6 +6,7 @@
 #include "screens/chat/timeline/message_row_layout.h"
 #include "screens/chat/timeline/row_action_menu.h"
 #include "screens/chat/timeline/timeline_view.h"
+#include "theme/app_theme.h"
 #include "wait.h"
 #include "widgets/confirm_dialog.h"
 
@@ -22,6 +23,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtMath>
+
+Q_DECLARE_METATYPE(velmio::ThemeTone)
 
 using namespace velmio;
 using Part = MessageRowLayout::PartKind;
@@ -793,6 +796,36 @@ private Q_SLOTS:
         view->removeRow("d11");
         QCOMPARE(list->childCount(), 2);
         QCOMPARE(list->indexOfChild(row), 0);
+    }
+
+    // Last, as it changes the application's font: a new tone or zoom lays the rows out again
+    // in the new type and colours while the row at the top of the view stays where it was.
+    void themeChangeKeepsThePlace_data() {
+        QTest::addColumn<ThemeTone>("tone");
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("dark") << ThemeTone::Dark << 1.0;
+        QTest::newRow("150 %") << ThemeTone::Light << 1.5;
+        QTest::newRow("80 %, dark") << ThemeTone::Dark << 0.8;
+    }
+    void themeChangeKeepsThePlace() {
+        QFETCH(ThemeTone, tone);
+        QFETCH(qreal, zoom);
+        applyAppTheme(*qApp, buildAppTheme());
+        show(history(1000, 300));
+        scrollTo(int(view->verticalScrollBar()->maximum() / 2));
+        const int anchorIndex = view->hitAt(QPoint(5, 0)).row;
+        const int anchorTop = view->rowRect(anchorIndex).top();
+        const int anchorHeight = view->rowRect(anchorIndex).height();
+        const QImage before = view->viewport()->grab().toImage();
+
+        applyAppTheme(*qApp, buildAppTheme(tone, zoom));
+        QCOMPARE(view->rowRect(anchorIndex).top(), anchorTop);
+        QCOMPARE(view->rowRect(anchorIndex).height() > anchorHeight, zoom > 1);
+        QCOMPARE(view->rowRect(anchorIndex).height() < anchorHeight, zoom < 1);
+        const QImage after = view->viewport()->grab().toImage();
+        QCOMPARE(after.pixelColor(2, 2), appTheme().timeline.rowBackground);
+        QVERIFY(after != before);
+        applyAppTheme(*qApp, buildAppTheme());
     }
 };
 

@@ -28,6 +28,7 @@
 #include "services/presence/presence_reporter.h"
 #include "services/realtime/realtime_service.h"
 #include "theme/app_theme.h"
+#include "theme/theme_notifier.h"
 #include "theme/vector_icon.h"
 #include "widgets/toast.h"
 
@@ -168,6 +169,12 @@ void MessageComposer::buildLayout() {
     controls->addWidget(m_send);
     layout->addLayout(controls);
     setSending(false);
+    onThemeChanged(this, [this] {
+        const AppTheme& now = appTheme();
+        m_attach->setIcon(vectorIcon(VectorIcon::Attach, now.textButton, now.iconSize));
+        m_poll->setIcon(vectorIcon(VectorIcon::Chart, now.textButton, now.iconSize));
+        setSending(m_sending); // the send icon in the new colour
+    });
     setFocusProxy(m_field);
 }
 

@@ -11,6 +11,7 @@
 #include "screens/chat/members/members_sheet.h"
 #include "services/live/live_sync_service.h"
 #include "theme/app_theme.h"
+#include "theme/theme_notifier.h"
 #include "widgets/elided_label.h"
 #include "widgets/icon_button.h"
 
@@ -51,6 +52,11 @@ void ChatHeader::buildLayout() {
 
     m_back = new IconButton(VectorIcon::Back, appTheme().onSurface, QStringLiteral("戻る"), this);
     m_back->setObjectName(QStringLiteral("chatHeaderBack"));
+    onThemeChanged(m_back, [back = m_back] {
+        const int size = appTheme().iconSize;
+        back->setIcon(vectorIcon(VectorIcon::Back, appTheme().onSurface, size));
+        back->setIconSize(QSize(size, size));
+    });
     connect(m_back, &QToolButton::clicked, this, &ChatHeader::goBack);
     row->addWidget(m_back);
     m_gap = new QWidget(this);

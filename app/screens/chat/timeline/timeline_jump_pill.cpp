@@ -1,6 +1,7 @@
 #include "screens/chat/timeline/timeline_jump_pill.h"
 
 #include "theme/app_theme.h"
+#include "theme/theme_notifier.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -14,18 +15,21 @@ constexpr int edgeGap = 12; // between the pill and the timeline's edge
 TimelineJumpPill::TimelineJumpPill(const QString& text, Edge edge, QWidget* timeline)
     : QPushButton(text, timeline)
     , m_edge(edge) {
-    const AppTheme& theme = appTheme();
-    setFont(theme.font(TextRole::Small, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(text);
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %1;"
-                                 " border-radius: %4px; padding: 5px 14px; }"
-                                 "QPushButton:focus { border-color: %5; }")
-                      .arg(theme.primary.name(), theme.onPrimary.name())
-                      .arg(theme.focusRingWidth)
-                      .arg(theme.cardRadius)
-                      .arg(theme.focusRing.name()));
+    followTheme(this, [this] {
+        const AppTheme& theme = appTheme();
+        setFont(theme.font(TextRole::Small, QFont::DemiBold));
+        setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %1;"
+                           " border-radius: %4px; padding: 5px 14px; }"
+                           "QPushButton:focus { border-color: %5; }")
+                .arg(theme.primary.name(), theme.onPrimary.name())
+                .arg(theme.focusRingWidth)
+                .arg(theme.cardRadius)
+                .arg(theme.focusRing.name()));
+    });
     hide();
     timeline->installEventFilter(this);
 }

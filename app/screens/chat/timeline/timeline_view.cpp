@@ -6,6 +6,7 @@
 #include "screens/chat/timeline/timeline_accessible.h"
 #include "screens/chat/timeline/unread_divider_layout.h"
 #include "theme/app_theme.h"
+#include "theme/theme_notifier.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -35,6 +36,12 @@ TimelineView::TimelineView(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     connect(&m_transitions, &RowTransitions::changed, viewport(), qOverload<>(&QWidget::update));
     wireJumpAnimation();
+    // Rows are laid out in the theme's type and colours: build them again, keeping the row
+    // at the top of the view where it was.
+    onThemeChanged(this, [this] {
+        dropLayouts();
+        syncLayout();
+    });
 }
 
 TimelineView::~TimelineView() = default;
