@@ -9,6 +9,8 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
+#include <utility>
+
 namespace velmio {
 
 namespace {
@@ -55,6 +57,7 @@ DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, QObject* parent)
     , m_bus(std::move(bus)) {
     if (!m_bus.isConnected()) {
         log(QStringLiteral("no session bus: light tone"));
+        m_answered = true;
         return;
     }
     // Only the portal's own signal counts: the service name binds it to the portal's owner.
@@ -89,6 +92,7 @@ void DesktopColorScheme::read(const QString& method) {
                 const QDBusMessage reply = finished->reply();
                 if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
                     take(fromPortal(reply.arguments().constFirst()));
+                    markAnswered();
                     return;
                 }
                 // Portals before version 2 of the interface only know Read.
@@ -100,6 +104,7 @@ void DesktopColorScheme::read(const QString& method) {
                 }
                 log(QStringLiteral("no colour scheme from the desktop portal (") +
                     reply.errorName() + QStringLiteral("): light tone"));
+                markAnswered();
             });
 }
 
@@ -107,6 +112,12 @@ void DesktopColorScheme::onSettingChanged(const QString& nameSpace, const QStrin
                                           const QDBusVariant& value) {
     if (nameSpace == appearanceNamespace && key == colorSchemeKey)
         take(fromPortal(value.variant()));
+}
+
+void DesktopColorScheme::markAnswered() {
+    if (std::exchange(m_answered, true))
+        return;
+    Q_EMIT answered();
 }
 
 void DesktopColorScheme::take(ColorSchemePreference value) {

@@ -20,12 +20,16 @@ public:
                                 QObject* parent = nullptr);
 
     ColorSchemePreference value() const { return m_value; }
+    // Whether the first read has been answered (or failed): until then `value` is a guess.
+    bool isAnswered() const { return m_answered; }
 
     // The portal's value (possibly wrapped in variants, as older portals send it).
     static ColorSchemePreference fromPortal(const QVariant& value);
 
 Q_SIGNALS:
     void changed(velmio::ColorSchemePreference value);
+    // The first read was answered or failed; `value` is the desktop's from now on.
+    void answered();
 
 private Q_SLOTS:
     void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
@@ -33,9 +37,11 @@ private Q_SLOTS:
 private:
     void read(const QString& method);
     void take(ColorSchemePreference value);
+    void markAnswered();
 
     QDBusConnection m_bus;
     ColorSchemePreference m_value = ColorSchemePreference::NoPreference;
+    bool m_answered = false;
 };
 
 } // namespace velmio

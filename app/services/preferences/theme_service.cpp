@@ -62,9 +62,18 @@ ThemeService::ThemeService(QString settingsPath, DesktopColorScheme* desktop, QO
     bool isNumber = false;
     const int zoom = settings().value(zoomKey).toInt(&isNumber);
     m_zoom = isNumber ? nearestStep(zoom) : defaultZoom;
+    if (settings().value(desktopToneKey).toString() == darkValue)
+        m_rememberedDesktopTone = ThemeTone::Dark;
     m_shownTone = tone();
     m_shownZoom = m_zoom;
-    connect(m_desktop, &DesktopColorScheme::changed, this, [this] { update(); });
+    connect(m_desktop, &DesktopColorScheme::changed, this, [this] {
+        rememberDesktopTone();
+        update();
+    });
+    connect(m_desktop, &DesktopColorScheme::answered, this, [this] {
+        rememberDesktopTone();
+        update();
+    });
 }
 
 ThemeService::~ThemeService() = default;
@@ -94,8 +103,24 @@ ThemeTone ThemeService::tone() const {
     case ThemeChoice::Desktop:
         break;
     }
+    return desktopTone();
+}
+
+// The portal answers after the window shows: until then the tone it gave last time, so that
+// a dark desktop does not see the light tone flash at every start.
+ThemeTone ThemeService::desktopTone() const {
+    if (!m_desktop->isAnswered())
+        return m_rememberedDesktopTone;
     return m_desktop->value() == ColorSchemePreference::PreferDark ? ThemeTone::Dark
                                                                    : ThemeTone::Light;
+}
+
+void ThemeService::rememberDesktopTone() {
+    const ThemeTone tone = desktopTone();
+    if (tone == m_rememberedDesktopTone && settings().contains(desktopToneKey))
+        return;
+    m_rememberedDesktopTone = tone;
+    store(desktopToneKey, tone == ThemeTone::Dark ? darkValue : lightValue);
 }
 
 void ThemeService::setChoice(ThemeChoice choice) {

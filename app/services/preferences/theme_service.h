@@ -24,6 +24,8 @@ class ThemeService : public QObject {
 public:
     static inline const QString themeKey = QStringLiteral("appearance/theme");
     static inline const QString zoomKey = QStringLiteral("appearance/zoom");
+    // The desktop's tone as last seen, shown at start until the desktop answers again.
+    static inline const QString desktopToneKey = QStringLiteral("appearance/desktop-tone");
     static constexpr int defaultZoom = 100;
     // The zoom steps in percent, smallest to largest.
     static const QList<int>& zoomSteps();
@@ -63,6 +65,8 @@ private:
     // Applies the theme again (once applied) if the tone or zoom in force is not the one
     // shown, and tells the followers of any change.
     void update(bool choiceChanged = false);
+    ThemeTone desktopTone() const;
+    void rememberDesktopTone();
 
     QString m_settingsPath;
     std::unique_ptr<QSettings> m_settings;
@@ -72,6 +76,7 @@ private:
     ThemeTone m_shownTone = ThemeTone::Light;
     int m_shownZoom = defaultZoom;
     bool m_applied = false;
+    ThemeTone m_rememberedDesktopTone = ThemeTone::Light;
 };
 
 } // namespace velmio

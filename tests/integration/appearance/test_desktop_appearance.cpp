@@ -90,8 +90,7 @@ class TestDesktopAppearance : public QObject {
     // The scheme as a new reader sees it once its first read is answered.
     ColorSchemePreference readAtStart() {
         DesktopColorScheme scheme(clientBus());
-        QSignalSpy changed(&scheme, &DesktopColorScheme::changed);
-        changed.wait(500); // no signal when the answer is "no preference", the default
+        test::waitUntil([&] { return scheme.isAnswered(); });
         return scheme.value();
     }
 
@@ -140,7 +139,7 @@ private Q_SLOTS:
     void changesAreFollowedLive() {
         DesktopColorScheme scheme(clientBus());
         QSignalSpy changed(&scheme, &DesktopColorScheme::changed);
-        QTest::qWait(100); // the first read (no preference) is answered
+        QVERIFY(test::waitUntil([&] { return scheme.isAnswered(); }));
         m_portal->change(QStringLiteral("org.gnome.desktop.interface"), colorScheme, 1u);
         m_portal->change(appearance, QStringLiteral("accent-color"), 1u);
         m_portal->change(appearance, colorScheme, 1u);
@@ -149,6 +148,23 @@ private Q_SLOTS:
         m_portal->change(appearance, colorScheme, 2u);
         QVERIFY(test::waitUntil([&] { return changed.count() == 2; }));
         QCOMPARE(scheme.value(), ColorSchemePreference::PreferLight);
+    }
+
+    // Until the desktop answers at start, the tone it gave last time shows (no light flash
+    // for a dark desktop); its answer then wins and is kept for the next start.
+    void theLastDesktopToneShowsUntilTheDesktopAnswers() {
+        m_portal->value = 1u;
+        {
+            ThemeService service(preferences(), new DesktopColorScheme(clientBus()));
+            QCOMPARE(service.tone(), ThemeTone::Light); // nothing remembered yet
+            QVERIFY(test::waitUntil([&] { return service.tone() == ThemeTone::Dark; }));
+        }
+        m_portal->value = 2u;
+        ThemeService service(preferences(), new DesktopColorScheme(clientBus()));
+        QCOMPARE(service.tone(), ThemeTone::Dark); // as last time, before the answer
+        QVERIFY(test::waitUntil([&] { return service.tone() == ThemeTone::Light; }));
+        ThemeService next(preferences(), new DesktopColorScheme(clientBus()));
+        QCOMPARE(next.tone(), ThemeTone::Light);
     }
 
     void withoutAPortalTheToneIsLight() {
