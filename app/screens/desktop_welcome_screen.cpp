@@ -20,7 +20,7 @@ DesktopWelcomeScreen::DesktopWelcomeScreen(const QString& message, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
     // Decorative: the title says what the screen is.
-    auto* icon = new IconView(VectorIcon::Chat, theme.accent, 56, this);
+    auto* icon = new IconView(VectorIcon::Chat, &AppTheme::accent, 56, this);
     auto* title = new QLabel(QStringLiteral("ヴェルミオへようこそ"), this);
     title->setObjectName(QStringLiteral("welcomeTitle"));
     title->setFont(theme.font(TextRole::Heading, QFont::DemiBold));

@@ -1,5 +1,8 @@
 #include "widgets/icon_view.h"
 
+#include "theme/app_theme.h"
+#include "theme/theme_notifier.h"
+
 #include <QPainter>
 
 namespace velmio {
@@ -10,6 +13,15 @@ IconView::IconView(VectorIcon icon, const QColor& color, int size, QWidget* pare
     , m_color(color) {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+IconView::IconView(VectorIcon icon, ThemeColor role, int size, QWidget* parent)
+    : IconView(icon, QColor(), size, parent) {
+    onThemeChanged(this, [this, role] {
+        m_color = appTheme().*role;
+        update();
+    });
+    m_color = appTheme().*role;
 }
 
 void IconView::setBackdrop(const QColor& color, int radius) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme/theme_color.h"
 #include "theme/vector_icon.h"
 
 #include <QWidget>
@@ -7,11 +8,13 @@
 namespace velmio {
 
 // A decorative icon of fixed size. It has no accessible name: what it means is said
-// by the control or text beside it.
+// by the control or text beside it. With a colour role it takes the role's colour whenever the
+// theme changes.
 class IconView : public QWidget {
     Q_OBJECT
 public:
     IconView(VectorIcon icon, const QColor& color, int size, QWidget* parent = nullptr);
+    IconView(VectorIcon icon, ThemeColor role, int size, QWidget* parent = nullptr);
 
     VectorIcon icon() const { return m_icon; }
     // A rounded square behind the icon; the icon then keeps a margin of a quarter of the size.

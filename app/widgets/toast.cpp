@@ -55,7 +55,7 @@ void Toast::addActionButtons(const Action& action) {
     });
     layout()->addWidget(button);
     auto* dismiss =
-        new IconButton(VectorIcon::Close, appTheme().onSnackBar, QStringLiteral("閉じる"), this);
+        new IconButton(VectorIcon::Close, &AppTheme::onSnackBar, QStringLiteral("閉じる"), this);
     dismiss->setObjectName(QStringLiteral("toastDismiss"));
     dismiss->setFocusPolicy(Qt::StrongFocus);
     connect(dismiss, &QPushButton::clicked, this, &QWidget::close);

@@ -27,7 +27,7 @@ ToolPage::ToolPage(Options options, QWidget* parent)
     header->setContentsMargins(8, 8, 16, 8);
     if (options.hasBack) {
         auto* back =
-            new IconButton(VectorIcon::Back, theme.onSurface, QStringLiteral("戻る"), this);
+            new IconButton(VectorIcon::Back, &AppTheme::onSurface, QStringLiteral("戻る"), this);
         back->setObjectName(QStringLiteral("toolBack"));
         connect(back, &QToolButton::clicked, this, &ToolPage::backRequested);
         header->addWidget(back);

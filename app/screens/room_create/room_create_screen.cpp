@@ -78,7 +78,7 @@ QWidget* RoomCreateScreen::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 8, 12, 8);
     auto* close =
-        new IconButton(VectorIcon::Close, appTheme().onSurface, QStringLiteral("閉じる"), header);
+        new IconButton(VectorIcon::Close, &AppTheme::onSurface, QStringLiteral("閉じる"), header);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setShortcut(QKeySequence::Cancel);
     // Back where the user came from (a room, the search, ...); the rooms list when opened first.

@@ -81,7 +81,7 @@ ConversationListPage::ConversationListPage(Texts texts, QWidget* parent)
     for (auto* page : {m_loading, m_error, m_empty, m_list})
         m_body->addWidget(page);
 
-    m_add = new IconButton(VectorIcon::Plus, theme.onAccent, m_texts.addAction, this);
+    m_add = new IconButton(VectorIcon::Plus, &AppTheme::onAccent, m_texts.addAction, this);
     m_add->setObjectName(QStringLiteral("addButton"));
     m_add->setFixedSize(addButtonSize, addButtonSize);
     m_add->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: %2px; }")
@@ -95,7 +95,7 @@ ConversationListPage::ConversationListPage(Texts texts, QWidget* parent)
 }
 
 QWidget* ConversationListPage::buildError() {
-    auto* icon = new IconView(VectorIcon::Dot, appTheme().error, 40, nullptr);
+    auto* icon = new IconView(VectorIcon::Dot, &AppTheme::error, 40, nullptr);
     m_errorText = new QLabel;
     m_errorText->setObjectName(QStringLiteral("errorText"));
     m_errorText->setAlignment(Qt::AlignCenter);
@@ -116,7 +116,7 @@ QWidget* ConversationListPage::buildError() {
 }
 
 QWidget* ConversationListPage::buildEmpty() {
-    auto* icon = new IconView(VectorIcon::Chat, appTheme().hint, 48, nullptr);
+    auto* icon = new IconView(VectorIcon::Chat, &AppTheme::hint, 48, nullptr);
     auto* text = new QLabel(m_texts.emptyText);
     text->setObjectName(QStringLiteral("emptyText"));
     text->setProperty("role", QStringLiteral("muted"));

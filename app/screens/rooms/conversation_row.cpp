@@ -20,7 +20,6 @@ constexpr int unreadBarWidth = 3;
 ConversationRow::ConversationRow(const ConversationRowData& data, QWidget* parent)
     : PressableRow(parent)
     , m_data(data) {
-    const AppTheme& theme = appTheme();
     setObjectName(QStringLiteral("conversationRow-%1").arg(data.roomId));
     setAccessibleName(spokenName());
     auto* layout = new QHBoxLayout(this);
@@ -30,13 +29,13 @@ ConversationRow::ConversationRow(const ConversationRowData& data, QWidget* paren
     avatar->setObjectName(QStringLiteral("rowAvatar"));
     layout->addWidget(avatar);
     if (data.favourite) {
-        auto* star = new IconView(VectorIcon::Star, theme.accent, 14, this);
+        auto* star = new IconView(VectorIcon::Star, &AppTheme::accent, 14, this);
         star->setObjectName(QStringLiteral("favouriteMark"));
         layout->addWidget(star);
     }
     layout->addWidget(buildText(), 1);
     if (data.muted) {
-        auto* bell = new IconView(VectorIcon::BellOff, theme.hint, 16, this);
+        auto* bell = new IconView(VectorIcon::BellOff, &AppTheme::hint, 16, this);
         bell->setObjectName(QStringLiteral("mutedMark"));
         layout->addWidget(bell);
     }

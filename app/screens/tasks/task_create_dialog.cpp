@@ -83,7 +83,7 @@ TaskCreateDialog::TaskCreateDialog(ProviderContainer& container, TaskQuery opene
     m_dueButton->setFlat(true);
     dueRow->addWidget(m_dueButton, 1, Qt::AlignLeft);
     m_clearDue =
-        new IconButton(VectorIcon::Close, appTheme().hint, QStringLiteral("期限を消す"), this);
+        new IconButton(VectorIcon::Close, &AppTheme::hint, QStringLiteral("期限を消す"), this);
     m_clearDue->setObjectName(QStringLiteral("taskClearDue"));
     dueRow->addWidget(m_clearDue);
     layout->addLayout(dueRow);

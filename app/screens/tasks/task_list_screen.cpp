@@ -48,7 +48,6 @@ TaskListScreen::TaskListScreen(ProviderContainer& container, AppRouter* router, 
     , m_router(router)
     , m_query{roomId, QStringLiteral("open")} {
     setObjectName(QStringLiteral("TaskListScreen"));
-    const AppTheme& theme = appTheme();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_page = new ToolPage({QStringLiteral("タスク"), QStringLiteral("タスクはありません")}, this);
@@ -80,11 +79,12 @@ TaskListScreen::TaskListScreen(ProviderContainer& container, AppRouter* router, 
     }
     row->addStretch(1);
     auto* reloadButton =
-        new IconButton(VectorIcon::Update, theme.primary, QStringLiteral("再読み込み"), bar);
+        new IconButton(VectorIcon::Update, &AppTheme::primary, QStringLiteral("再読み込み"), bar);
     reloadButton->setObjectName(QStringLiteral("taskReload"));
     connect(reloadButton, &IconButton::clicked, this, &TaskListScreen::reload);
     row->addWidget(reloadButton);
-    auto* add = new IconButton(VectorIcon::Plus, theme.primary, QStringLiteral("タスク追加"), bar);
+    auto* add =
+        new IconButton(VectorIcon::Plus, &AppTheme::primary, QStringLiteral("タスク追加"), bar);
     add->setObjectName(QStringLiteral("taskAdd"));
     connect(add, &IconButton::clicked, this, [this] { openCreateDialog(); });
     row->addWidget(add);

@@ -46,7 +46,7 @@ TenantTile::TenantTile(const Tenant& tenant, const QString& domainSuffix, QWidge
     role->setProperty("role", tenant.role == QLatin1String("owner") ? QStringLiteral("accent")
                                                                     : QStringLiteral("muted"));
     layout->addWidget(role, 0, column++, 2, 1);
-    layout->addWidget(new IconView(VectorIcon::Chevron, theme.hint, theme.iconSize, this), 0,
+    layout->addWidget(new IconView(VectorIcon::Chevron, &AppTheme::hint, theme.iconSize, this), 0,
                       column, 2, 1);
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT chosen(m_code); });
 }

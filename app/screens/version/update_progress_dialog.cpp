@@ -32,7 +32,7 @@ UpdateProgressDialog::UpdateProgressDialog(const QString& latest, QWidget* paren
 
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(new IconView(VectorIcon::Update, theme.accent, theme.iconSize, this));
+    heading->addWidget(new IconView(VectorIcon::Update, &AppTheme::accent, theme.iconSize, this));
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("updateProgressTitle"));
     titleLabel->setFont(theme.font(TextRole::Heading, QFont::DemiBold));

@@ -108,8 +108,8 @@ QWidget* VersionCheckScreen::buildCard() {
     layout->setSpacing(12);
 
     auto* heading = new QHBoxLayout;
-    m_updateIcon = new IconView(VectorIcon::Update, theme.accent, 28, card);
-    m_upToDateIcon = new IconView(VectorIcon::Check, theme.success, 28, card);
+    m_updateIcon = new IconView(VectorIcon::Update, &AppTheme::accent, 28, card);
+    m_upToDateIcon = new IconView(VectorIcon::Check, &AppTheme::success, 28, card);
     auto* title = new QLabel(QStringLiteral("バージョン確認"), card);
     title->setObjectName(QStringLiteral("versionTitle"));
     title->setFont(theme.font(TextRole::Heading, QFont::DemiBold));
@@ -192,7 +192,7 @@ QFrame* VersionCheckScreen::buildUpToDateBox() {
     const AppTheme& theme = appTheme();
     auto* box = tintedBox(theme.successTint, this);
     auto* layout = new QHBoxLayout(box);
-    layout->addWidget(new IconView(VectorIcon::Check, theme.success, 20, box));
+    layout->addWidget(new IconView(VectorIcon::Check, &AppTheme::success, 20, box));
     auto* text = new QLabel(QStringLiteral("最新バージョンです"), box);
     text->setObjectName(QStringLiteral("upToDateText"));
     layout->addWidget(text, 1);

@@ -96,7 +96,8 @@ void AttachmentViewer::buildHeader(QWidget* header) {
     const AppTheme& theme = appTheme();
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 4, 8, 4);
-    auto* back = new IconButton(VectorIcon::Back, theme.onViewer, QStringLiteral("戻る"), header);
+    auto* back =
+        new IconButton(VectorIcon::Back, &AppTheme::onViewer, QStringLiteral("戻る"), header);
     back->setObjectName(QStringLiteral("viewerBack"));
     connect(back, &QToolButton::clicked, this, &AttachmentViewer::closeViewer);
     row->addWidget(back);
@@ -104,8 +105,8 @@ void AttachmentViewer::buildHeader(QWidget* header) {
     title->setObjectName(QStringLiteral("viewerTitle"));
     title->setFont(theme.font(TextRole::Body, QFont::DemiBold));
     row->addWidget(title, 1);
-    m_save = new IconButton(VectorIcon::Download, theme.onViewer, QStringLiteral("ダウンロード"),
-                            header);
+    m_save = new IconButton(VectorIcon::Download, &AppTheme::onViewer,
+                            QStringLiteral("ダウンロード"), header);
     m_save->setObjectName(QStringLiteral("viewerDownload"));
     m_save->setEnabled(false);
     connect(m_save, &QToolButton::clicked, this, [this] { saveToDownloads(); });

@@ -9,6 +9,7 @@
 #include "theme/app_theme.h"
 #include "theme/theme_notifier.h"
 #include "wait.h"
+#include "widgets/icon_view.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -179,6 +180,9 @@ private Q_SLOTS:
         ThemeService service(preferences(), new DesktopColorScheme(clientBus()));
         service.apply();
         SidebarView sidebar;
+        IconView mark(VectorIcon::Dot, &AppTheme::hint, 16); // keeps its role, not the colour
+        const auto markColour = [&] { return mark.grab().toImage().pixelColor(8, 8); };
+        QCOMPARE(markColour(), appTheme().hint);
         QSignalSpy notified(&ThemeNotifier::instance(), &ThemeNotifier::changed);
 
         m_portal->change(appearance, colorScheme, 1u);
@@ -187,6 +191,7 @@ private Q_SLOTS:
         QVERIFY(sidebar.styleSheet().contains(appTheme().sidebar.background.name()));
         QCOMPARE(QApplication::palette().color(QPalette::Base),
                  buildAppTheme(ThemeTone::Dark).surface);
+        QCOMPARE(markColour(), buildAppTheme(ThemeTone::Dark).hint);
 
         service.setChoice(ThemeChoice::Light);
         QCOMPARE(appTheme().tone, ThemeTone::Light);

@@ -50,13 +50,8 @@ void ChatHeader::buildLayout() {
     row->setContentsMargins(SwipeBackStrip::stripWidth, 6, 8, 6);
     row->setSpacing(6);
 
-    m_back = new IconButton(VectorIcon::Back, appTheme().onSurface, QStringLiteral("戻る"), this);
+    m_back = new IconButton(VectorIcon::Back, &AppTheme::onSurface, QStringLiteral("戻る"), this);
     m_back->setObjectName(QStringLiteral("chatHeaderBack"));
-    onThemeChanged(m_back, [back = m_back] {
-        const int size = appTheme().iconSize;
-        back->setIcon(vectorIcon(VectorIcon::Back, appTheme().onSurface, size));
-        back->setIconSize(QSize(size, size));
-    });
     connect(m_back, &QToolButton::clicked, this, &ChatHeader::goBack);
     row->addWidget(m_back);
     m_gap = new QWidget(this);
