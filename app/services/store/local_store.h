@@ -2,6 +2,7 @@
 
 #include "models/chat_message.h"
 #include "models/room.h"
+#include "services/auth/auth_result.h"
 #include "services/store/store_database.h"
 
 #include <QList>
@@ -52,14 +53,22 @@ public:
     std::optional<QList<Room>> list(const StoreKey& key, List which);
     void saveList(const StoreKey& key, List which, const QList<Room>& rooms);
 
-    // Deletes every store of the account (signing out).
+    // The account signed in last (user and tenants), found without knowing who it is, for a
+    // start with a stored session; none without a store or a readable record.
+    std::optional<AuthResult> account() const;
+    void saveAccount(const AppUser& user, const QList<Tenant>& tenants);
+
+    // Deletes every store of the account (signing out), its account record with them.
     void removeAccount(qint64 accountId);
 
 private:
     bool use(const StoreKey& key);
     void evictBeyond(int rooms);
 
+    QString accountPath() const;
+
     QString m_folder;
+    QByteArray m_savedAccount; // what the record holds, so an unchanged answer writes nothing
     std::optional<StoreKey> m_key;
     StoreDatabase m_database;
 };

@@ -1,8 +1,8 @@
 // The local store on real SQLite files in a temporary folder: pages and lists read back as
 // saved (the newest 200 messages), the files private to the user, the least recently opened
 // rooms evicted past the bound, a file that cannot be read moved aside and started anew with
-// one log line, a tenant code that cannot escape the folder, and signing out removing only
-// that account's files.
+// one log line, a tenant code that cannot escape the folder, signing out removing only
+// that account's files, and the account record (found without knowing who signed in).
 #include "log_capture.h"
 #include "services/store/local_store.h"
 
@@ -161,6 +161,56 @@ private Q_SLOTS:
             QVERIFY2(name.startsWith(QStringLiteral("70-")), qPrintable(name));
         QVERIFY(store.page(bob, 1));
         QVERIFY(!store.page(alice, 1)); // a new, empty file
+    }
+
+    void theAccountIsFoundAtStartAndLeavesAtSignOut() {
+        LocalStore store(folder());
+        QVERIFY(!store.account());
+        AppUser user;
+        user.id = 7;
+        user.name = QStringLiteral("アリス");
+        Tenant tenant;
+        tenant.code = QStringLiteral("velmio");
+        tenant.name = QStringLiteral("ヴェルミオ");
+        tenant.unreadCount = 3;
+        store.saveAccount(user, {tenant});
+
+        const auto kept = LocalStore(folder()).account(); // as the next start reads it
+        QVERIFY(kept);
+        QCOMPARE(kept->user.id, 7);
+        QCOMPARE(kept->user.name, user.name);
+        QCOMPARE(kept->tenants.size(), 1);
+        QCOMPARE(kept->tenants.first().unreadCount, 3);
+        const QString path = folder() + QStringLiteral("/account.json");
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+
+        store.removeAccount(70); // another account's sign-out leaves it
+        QVERIFY(store.account());
+        store.removeAccount(7);
+        QVERIFY(!store.account());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void aDamagedAccountRecordReadsAsNone_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("cut short") << QByteArray(R"({"user":{"id":7,"na)");
+        QTest::newRow("not an object") << QByteArray("[1,2]");
+        QTest::newRow("no tenants") << QByteArray(R"({"user":{"id":7,"name":"a"}})");
+        QTest::newRow("no user id") << QByteArray(R"({"user":{"name":"a"},"tenants":[]})");
+    }
+    void aDamagedAccountRecordReadsAsNone() {
+        QFETCH(QByteArray, content);
+        QVERIFY(QDir().mkpath(folder()));
+        QFile file(folder() + QStringLiteral("/account.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        LocalStore store(folder());
+        QVERIFY(!store.account());
+        AppUser user;
+        user.id = 8;
+        store.saveAccount(user, {}); // and a new one replaces it
+        QCOMPARE(store.account()->user.id, 8);
     }
 };
 
