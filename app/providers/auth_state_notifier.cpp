@@ -99,12 +99,14 @@ QCoro::Task<> AuthStateNotifier::bootstrap() {
         co_return;
     bool failed = false;
     bool unreachable = false;
+    bool cancelled = false;
     QString failure;
     try {
         co_await restore();
     } catch (const ApiError& e) {
         failed = true;
         unreachable = isUnreachable(e);
+        cancelled = e.kind() == ApiError::Kind::Cancelled;
         failure = e.text();
     } catch (const std::exception& e) {
         failed = true;
@@ -112,6 +114,11 @@ QCoro::Task<> AuthStateNotifier::bootstrap() {
     }
     if (!failed)
         co_return;
+    if (cancelled) {
+        // The program is closing: the server said nothing about the token, which stays.
+        log(QStringLiteral("session restore cancelled"));
+        co_return;
+    }
     if (seeded && unreachable) {
         // Offline: what the store kept stays on screen; the live data catch up once the
         // server is back.
@@ -136,9 +143,14 @@ QCoro::Task<bool> AuthStateNotifier::showStoredAccount() {
     const auto stored = co_await tokens->readTenant();
     if (!self)
         co_return false;
-    setState(AsyncValue<AuthSnapshot>::data(AuthSnapshot{account->user, account->tenants, {}}));
-    if (const auto tenant = chosenTenant(stored, account->tenants))
-        setTenant(*tenant);
+    const auto shown =
+        AsyncValue<AuthSnapshot>::data(AuthSnapshot{account->user, account->tenants, {}});
+    // The account while still loading (the first screen waits), then its tenant (the lists show
+    // what was kept for both), then the answer that opens the first screen: the home shell when
+    // the tenant is known.
+    setState(shown.reloading());
+    setTenant(chosenTenant(stored, account->tenants));
+    setState(shown);
     log(QStringLiteral("stored account shown until the server answers"));
     co_return true;
 }

@@ -86,7 +86,7 @@ void PictureDiskCache::evict() {
     }
 }
 
-QCoro::Task<QImage> PictureDiskCache::readInBackground(const QUrl& url) {
+QCoro::Task<QImage> PictureDiskCache::readInBackground(QUrl url) {
     auto promise = std::make_shared<QPromise<QImage>>();
     QFuture<QImage> future = promise->future();
     promise->start();

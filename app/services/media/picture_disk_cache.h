@@ -30,7 +30,7 @@ public:
     void write(const QUrl& url, const QImage& picture);
 
     // The same, off the calling thread.
-    QCoro::Task<QImage> readInBackground(const QUrl& url);
+    QCoro::Task<QImage> readInBackground(QUrl url);
     void writeInBackground(const QUrl& url, const QImage& picture);
 
 private:

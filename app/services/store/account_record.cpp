@@ -17,6 +17,28 @@ namespace {
 // An account file is a few kilobytes; anything far larger is not one.
 constexpr qint64 maxBytes = 4 * 1024 * 1024;
 
+// The account answer's own field names, so that the record reads back through its reader.
+QJsonObject wireForm(const AppUser& user) {
+    QJsonObject json{{QStringLiteral("id"), user.id},
+                     {QStringLiteral("name"), user.name},
+                     {QStringLiteral("email"), user.email}};
+    if (user.avatarUrl)
+        json.insert(QStringLiteral("avatar_url"), *user.avatarUrl);
+    if (user.dndUntil)
+        json.insert(QStringLiteral("dnd_until"), user.dndUntil->toString(Qt::ISODateWithMs));
+    return json;
+}
+
+QJsonObject wireForm(const Tenant& tenant) {
+    QJsonObject json{{QStringLiteral("code"), tenant.code},
+                     {QStringLiteral("name"), tenant.name},
+                     {QStringLiteral("role"), tenant.role},
+                     {QStringLiteral("unread_count"), tenant.unreadCount}};
+    if (tenant.logoUrl)
+        json.insert(QStringLiteral("logo_url"), *tenant.logoUrl);
+    return json;
+}
+
 } // namespace
 
 std::optional<AuthResult> read(const QString& path) {
@@ -40,8 +62,8 @@ std::optional<AuthResult> read(const QString& path) {
 QByteArray encode(const AppUser& user, const QList<Tenant>& tenants) {
     QJsonArray tenantList;
     for (const Tenant& tenant : tenants)
-        tenantList.append(tenant.toJson());
-    const QJsonObject record{{QStringLiteral("user"), user.toJson()},
+        tenantList.append(wireForm(tenant));
+    const QJsonObject record{{QStringLiteral("user"), wireForm(user)},
                              {QStringLiteral("tenants"), tenantList}};
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }

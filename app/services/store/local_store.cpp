@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "models/parse_error.h"
 #include "services/store/account_record.h"
+#include "services/store/room_record.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -183,7 +184,7 @@ void LocalStore::saveList(const StoreKey& key, List which, const QList<Room>& ro
         return;
     QJsonArray array;
     for (const Room& room : rooms)
-        array.append(room.toJson());
+        array.append(roomRecord(room));
     QSqlQuery query(m_database.db());
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO lists (kind, json) VALUES (?, ?)"));
     query.addBindValue(listName(which));
