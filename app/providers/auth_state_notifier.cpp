@@ -117,6 +117,8 @@ QCoro::Task<> AuthStateNotifier::bootstrap() {
     if (cancelled) {
         // The program is closing: the server said nothing about the token, which stays.
         log(QStringLiteral("session restore cancelled"));
+        if (self && !seeded)
+            setState(signedOut());
         co_return;
     }
     if (seeded && unreachable) {
