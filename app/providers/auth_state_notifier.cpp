@@ -178,7 +178,11 @@ QCoro::Task<> AuthStateNotifier::restore() {
     const auto stored = co_await tokens->readTenant();
     if (!self)
         co_return;
-    setTenant(chosenTenant(stored, me.tenants));
+    const auto current = m_container->read(currentTenantCodeProvider);
+    if (const auto tenant = chosenTenant(stored, me.tenants))
+        setTenant(*tenant);
+    else if (current && !chosenTenant(current, me.tenants))
+        setTenant(std::nullopt); // the tenant shown from the store is no longer the account's
 }
 
 QCoro::Task<> AuthStateNotifier::logout() {
