@@ -1,21 +1,16 @@
 #include "first_paint_probe.h"
 
+#include "monotonic_clock.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
-#include <ctime>
 #include <unistd.h>
 
 namespace velmio::host {
 
 namespace {
-
-long long monotonicNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
 
 long long residentKilobytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));

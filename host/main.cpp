@@ -44,6 +44,8 @@ int main(int argc, char* argv[]) {
     velmio::installQtTranslations(application);
     config.localStoreFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                               QStringLiteral("/stores");
+    config.pictureCacheFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                                QStringLiteral("/pictures");
     // Plain http/ws to a remote host would carry the token in the clear: refuse at once.
     if (const auto refusal = velmio::startupRefusal(config)) {
         velmio::LogTag("[main]")(QStringLiteral("refusing to start: ") + config.validationError());

@@ -25,6 +25,8 @@ struct AppConfig {
     // The folder of the local store (what the user last saw, for instant start and offline
     // reading); empty: no local store, as for tools and tests that must leave no files.
     QString localStoreFolder;
+    // The folder of the pictures kept between runs (avatars, logos); empty: none kept.
+    QString pictureCacheFolder;
 
     // The values the build was configured with.
     static AppConfig fromBuild();

@@ -29,16 +29,19 @@ public:
 
     const AsyncValue<T>& value() const { return m_value; }
 
-    // Computes the value; the previous one stays visible while loading.
-    void start() {
+    // Computes the value; the previous one stays visible while loading. `reseed`: what it
+    // depends on changed (another tenant, say), so the kept value for that, when there is
+    // one, shows instead of the previous value.
+    void start(bool reseed = false) {
         const int generation = ++m_generation;
-        if (generation == 1 && m_seed) {
-            if (auto kept = m_seed(container()))
-                m_value = AsyncValue<T>::data(std::move(*kept)).reloading();
-        } else if (generation > 1) {
+        std::optional<T> kept =
+            (generation == 1 || reseed) && m_seed ? m_seed(container()) : std::nullopt;
+        if (kept)
+            m_value = AsyncValue<T>::data(std::move(*kept)).reloading();
+        else if (generation > 1)
             m_value = m_value.reloading();
+        if (generation > 1)
             Q_EMIT changed();
-        }
         auto next = beginDependencies();
         auto task = m_compute(Ref(container(), next));
         commitDependencies(std::move(next));
@@ -49,7 +52,10 @@ public:
         if (!isDisposed())
             start();
     }
-    void dependencyChanged() override { invalidate(); }
+    void dependencyChanged() override {
+        if (!isDisposed())
+            start(true);
+    }
 
 protected:
     bool autoDisposes() const override { return true; }

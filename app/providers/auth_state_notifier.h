@@ -41,6 +41,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Shows the account the store kept, with its tenant, while the server is asked; false
+    // when there is none.
+    QCoro::Task<bool> showStoredAccount();
     QCoro::Task<> restore();
     void setState(AsyncValue<AuthSnapshot> state);
     void setTenant(std::optional<QString> code);

@@ -3,6 +3,7 @@
 #include "providers/service_providers.h"
 #include "services/auth/token_storage.h"
 #include "services/media/image_loader.h"
+#include "services/media/picture_disk_cache.h"
 
 #include <QPointer>
 
@@ -22,6 +23,8 @@ const ServiceProvider<ImageLoader> imageLoaderProvider([](ProviderContainer& c) 
     QPointer<TokenStorage> tokens(&c.read(tokenStorageProvider));
     auto loader = std::make_unique<ImageLoader>(c.config().apiBaseUrl,
                                                 [tokens] { return storedToken(tokens); });
+    if (!c.config().pictureCacheFolder.isEmpty())
+        loader->setDiskCache(std::make_shared<PictureDiskCache>(c.config().pictureCacheFolder));
     ImageLoader::setShared(loader.get());
     return loader;
 });

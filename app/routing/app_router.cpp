@@ -33,6 +33,10 @@ std::optional<QString> AppRouter::goIfRoutable(const QString& location) {
 
 void AppRouter::refresh() {
     ++m_refreshCount;
+    // Before the first screen, a session still loading decides nothing yet: the first screen
+    // is built once, for its answer.
+    if (m_current.location.isEmpty() && readSession(m_session).loading)
+        return;
     moveTo(resolve(m_current.location.isEmpty() ? QStringLiteral("/") : m_current.location), false);
 }
 

@@ -6,9 +6,12 @@ std::optional<QString> redirectFor(const QString& path, const SessionView& sessi
     const QString login = QStringLiteral("/login");
     const QString tenants = QStringLiteral("/tenants");
     const QString noTenant = QStringLiteral("/no-tenant");
-    // "/" has no screen of its own.
+    // "/" has no screen of its own: a start with the tenant already known (the stored
+    // session) opens the home shell, any other the tenant choice.
     if (path == QLatin1String("/"))
-        return tenants;
+        return !session.loading && session.signedIn && session.tenantChosen
+                   ? QStringLiteral("/rooms")
+                   : tenants;
     if (session.loading)
         return std::nullopt;
     if (!session.signedIn)

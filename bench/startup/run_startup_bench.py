@@ -36,7 +36,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 GOALS = {"first_paint": {"login": 1.5, "sidebar": 2.5}, "rss": {"login": 1.5, "sidebar": 2.0}}
 
 
-def relaunch_on_private_display_and_bus(home):
+def relaunch_on_private_display_and_bus(home, script=__file__):
     # The private home is set before the bus starts: whatever the bus activates inherits the
     # bus's environment, and must never see the user's own keyrings and settings.
     env = dict(os.environ, VELMIO_BENCH_INNER="1", **private_home_environment(home))
@@ -45,7 +45,7 @@ def relaunch_on_private_display_and_bus(home):
         if not shutil.which(tool):
             sys.exit(f"startup bench: {tool} is missing (scripts/bootstrap installs it)")
     command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "dbus-run-session", "--",
-               sys.executable, os.path.abspath(__file__)] + sys.argv[1:]
+               sys.executable, os.path.abspath(script)] + sys.argv[1:]
     return subprocess.run(command, env=env).returncode
 
 

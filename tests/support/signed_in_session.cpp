@@ -42,6 +42,7 @@ bool SignedInSession::start() {
     }
     DevServerFixture::Options serverOptions;
     serverOptions.realtime = m_options.realtime;
+    serverOptions.extraArguments = m_options.serverArguments;
     if (!m_server.start(serverOptions)) {
         m_error = m_server.errorText();
         return false;

@@ -4,6 +4,7 @@
 #include "keyring_fixture.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -24,6 +25,8 @@ public:
     struct Options {
         // The server's realtime on, and the live data on the fast test timings.
         bool realtime = false;
+        // More arguments for the server (such as "--fault-control").
+        QStringList serverArguments;
         // More overrides of the program's entries, made before any of them is used.
         std::function<void(ProviderContainer&)> overrides;
     };

@@ -3,6 +3,7 @@
 #include "core/fire_and_forget.h"
 #include "core/log.h"
 #include "services/media/picture_decoder.h"
+#include "services/media/picture_disk_cache.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -109,9 +110,18 @@ void ImageLoader::wait(const QUrl& url, QObject* context, Delivery deliver) {
 }
 
 QCoro::Task<> ImageLoader::fetch(QUrl url) {
+    QPointer<ImageLoader> self(this);
+    if (m_disk) {
+        const QImage kept = co_await m_disk->readInBackground(url);
+        if (!self)
+            co_return;
+        if (!kept.isNull()) {
+            m_shownFromDisk.insert(url);
+            show(url, QPixmap::fromImage(kept));
+        }
+    }
     std::optional<QString> token;
     if (sendsTokenTo(url) && m_tokens) {
-        QPointer<ImageLoader> self(this);
         try {
             token = co_await m_tokens();
         } catch (...) {
@@ -167,11 +177,18 @@ void ImageLoader::finish(const QUrl& url, QNetworkReply* reply) {
         fail(url, QStringLiteral("not a readable picture"));
         return;
     }
-    const QPixmap picture = QPixmap::fromImage(image);
     m_pending.remove(url);
+    m_shownFromDisk.remove(url);
+    if (m_disk)
+        m_disk->writeInBackground(url, image);
+    show(url, QPixmap::fromImage(image));
+    m_waiters.remove(url);
+}
+
+void ImageLoader::show(const QUrl& url, const QPixmap& picture) {
     // A picture above the whole bound is not kept, but those waiting still get it.
     m_cache.insert(url, new QPixmap(picture), costOf(picture));
-    const QList<Waiter> waiters = m_waiters.take(url);
+    const QList<Waiter> waiters = m_waiters.value(url);
     for (const Waiter& waiter : waiters) {
         if (waiter.context)
             waiter.deliver(picture);
@@ -182,6 +199,12 @@ void ImageLoader::finish(const QUrl& url, QNetworkReply* reply) {
 void ImageLoader::fail(const QUrl& url, const QString& reason) {
     m_pending.remove(url);
     m_waiters.remove(url);
+    if (m_shownFromDisk.remove(url)) {
+        // The kept picture stays; the next run asks again.
+        log(QStringLiteral("picture not refreshed: ") + shownAddress(url) + QStringLiteral(" (") +
+            reason + QLatin1Char(')'));
+        return;
+    }
     // Expired marks go now and then, so the table stays as small as the live failures.
     m_failedUntil.removeIf(
         [](QHash<QUrl, QDeadlineTimer>::iterator entry) { return entry->hasExpired(); });

@@ -13,12 +13,15 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace velmio {
+
+class PictureDiskCache;
 
 // Fetches pictures (avatars, tenant logos) over http(s) and keeps a memory cache of them
 // with a bound in bytes. Pictures are decoded (SVG or any raster format) and scaled down
@@ -27,6 +30,8 @@ namespace velmio {
 // a redirect to another origin. A picture that fails or takes too long is remembered as
 // failed for a while, so views keep their initial and do not ask again on every rebuild.
 // Nothing here waits on the UI thread: callers get what the cache has and a call back.
+// With a disk cache, a picture kept from an earlier run is handed over first and the
+// network's answer then refreshes it (a failed refresh keeps the kept picture).
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +52,8 @@ public:
     // The loader that avatars and logos use; none until the container makes one.
     static ImageLoader* shared();
     static void setShared(ImageLoader* loader);
+
+    void setDiskCache(std::shared_ptr<PictureDiskCache> disk) { m_disk = std::move(disk); }
 
     // The cached picture, or a null pixmap. On a miss the picture is fetched and, once
     // decoded, handed to `deliver` while `context` lives; a failure calls nothing, so the
@@ -72,6 +79,7 @@ private:
     };
 
     void wait(const QUrl& url, QObject* context, Delivery deliver);
+    void show(const QUrl& url, const QPixmap& picture);
     QCoro::Task<> fetch(QUrl url);
     void send(const QUrl& url, const std::optional<QString>& token);
     void finish(const QUrl& url, QNetworkReply* reply);
@@ -85,6 +93,8 @@ private:
     QSet<QUrl> m_pending;
     QHash<QUrl, QList<Waiter>> m_waiters;
     QHash<QUrl, QDeadlineTimer> m_failedUntil;
+    std::shared_ptr<PictureDiskCache> m_disk;
+    QSet<QUrl> m_shownFromDisk; // refreshing a picture that the disk already gave
 };
 
 } // namespace velmio

@@ -2,9 +2,12 @@
 
 #include "core/log.h"
 #include "models/parse_error.h"
+#include "services/store/account_record.h"
+#include "services/store/room_record.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -181,7 +184,7 @@ void LocalStore::saveList(const StoreKey& key, List which, const QList<Room>& ro
         return;
     QJsonArray array;
     for (const Room& room : rooms)
-        array.append(room.toJson());
+        array.append(roomRecord(room));
     QSqlQuery query(m_database.db());
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO lists (kind, json) VALUES (?, ?)"));
     query.addBindValue(listName(which));
@@ -189,9 +192,35 @@ void LocalStore::saveList(const StoreKey& key, List which, const QList<Room>& ro
     exec(query);
 }
 
+QString LocalStore::accountPath() const {
+    return m_folder + QStringLiteral("/account.json");
+}
+
+std::optional<AuthResult> LocalStore::account() const {
+    if (!isEnabled())
+        return std::nullopt;
+    return AccountRecord::read(accountPath());
+}
+
+void LocalStore::saveAccount(const AppUser& user, const QList<Tenant>& tenants) {
+    if (!isEnabled() || user.id <= 0)
+        return;
+    const QByteArray content = AccountRecord::encode(user, tenants);
+    if (content == m_savedAccount)
+        return;
+    if (AccountRecord::write(accountPath(), content))
+        m_savedAccount = content;
+    else
+        log(QStringLiteral("the account record could not be written"));
+}
+
 void LocalStore::removeAccount(qint64 accountId) {
     if (!isEnabled())
         return;
+    if (const auto kept = account(); !kept || kept->user.id == accountId) {
+        QFile::remove(accountPath());
+        m_savedAccount.clear();
+    }
     if (m_key && m_key->accountId == accountId) {
         m_database.close();
         m_key.reset();

@@ -2,6 +2,7 @@
 
 #include "models/chat_message.h"
 #include "models/room.h"
+#include "services/auth/auth_result.h"
 #include "services/store/outbox_entry.h"
 #include "services/store/store_database.h"
 
@@ -59,14 +60,22 @@ public:
     bool saveOutboxEntry(const StoreKey& key, const OutboxEntry& entry);
     void removeOutboxEntry(const StoreKey& key, qint64 localId);
 
-    // Deletes every store of the account (signing out).
+    // The account signed in last (user and tenants), found without knowing who it is, for a
+    // start with a stored session; none without a store or a readable record.
+    std::optional<AuthResult> account() const;
+    void saveAccount(const AppUser& user, const QList<Tenant>& tenants);
+
+    // Deletes every store of the account (signing out), its account record with them.
     void removeAccount(qint64 accountId);
 
 private:
     bool use(const StoreKey& key);
     void evictBeyond(int rooms);
 
+    QString accountPath() const;
+
     QString m_folder;
+    QByteArray m_savedAccount; // what the record holds, so an unchanged answer writes nothing
     std::optional<StoreKey> m_key;
     StoreDatabase m_database;
 };

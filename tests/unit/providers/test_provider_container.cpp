@@ -170,6 +170,33 @@ private Q_SLOTS:
         QCOMPARE(seeded, 1);
     }
 
+    // When what it depends on changes (another tenant), the kept value for that shows while
+    // the new computation runs, not the previous value; without one the previous stays.
+    void aChangedDependencyShowsItsKeptValue() {
+        Gate gate;
+        const StateProvider<int> tenant(0);
+        const AsyncProvider<int> number(
+            [&](Ref ref) {
+                ref.watch(tenant);
+                return gate.next();
+            },
+            [&](ProviderContainer& c) -> std::optional<int> {
+                const int which = c.read(tenant);
+                return which > 0 ? std::optional<int>(which * 100) : std::nullopt;
+            });
+        ProviderContainer container{AppConfig{}};
+        auto watched = container.watch(number);
+        QVERIFY(!watched.value().hasValue()); // nothing kept for no tenant
+        gate.open(1);
+        container.set(tenant, 2);
+        QVERIFY(watched.value().isLoading());
+        QCOMPARE(watched.value().value(), std::optional<int>(200));
+        gate.open(3);
+        container.invalidate(number); // a plain reload keeps the answer
+        QCOMPARE(watched.value().value(), std::optional<int>(3));
+        gate.open(4);
+    }
+
     void staleResultOfAnEarlierComputationIsDropped() {
         Gate first;
         Gate second;

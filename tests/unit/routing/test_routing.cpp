@@ -36,6 +36,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("root while loading") << loading() << "/"
                                             << "/tenants";
+        QTest::newRow("root with the tenant known") << chosen() << "/"
+                                                    << "/rooms";
+        QTest::newRow("root with the tenant to choose") << unchosen() << "/"
+                                                        << "/tenants";
         QTest::newRow("loading opens as asked") << loading() << "/search"
                                                 << "/search";
         QTest::newRow("signed out") << signedOut() << "/rooms/3"
@@ -172,6 +176,19 @@ private Q_SLOTS:
         QCOMPARE(router.location(), QStringLiteral("/tenants"));
         QCOMPARE(changed.size(), 4);
         QCOMPARE(router.refreshCount(), 3);
+    }
+
+    // A stored session's tenant may come while the session still loads: nothing opens until
+    // its answer, which then opens the home shell.
+    void theFirstScreenWaitsForTheSessionsAnswer() {
+        SessionView session = loading();
+        session.tenantChosen = true;
+        AppRouter router([&session] { return session; });
+        router.refresh();
+        QCOMPARE(router.location(), QString());
+        session = chosen();
+        router.refresh();
+        QCOMPARE(router.location(), QStringLiteral("/rooms"));
     }
 
     // Back leads to the screen the user came from: `visits` are gone to in order, then back

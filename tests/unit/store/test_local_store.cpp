@@ -1,8 +1,8 @@
 // The local store on real SQLite files in a temporary folder: pages and lists read back as
 // saved (the newest 200 messages), the files private to the user, the least recently opened
 // rooms evicted past the bound, a file that cannot be read moved aside and started anew with
-// one log line, a tenant code that cannot escape the folder, and signing out removing only
-// that account's files.
+// one log line, a tenant code that cannot escape the folder, signing out removing only
+// that account's files, and the account record (found without knowing who signed in).
 #include "log_capture.h"
 #include "services/store/local_store.h"
 #include "services/store/outbox.h"
@@ -68,12 +68,28 @@ private Q_SLOTS:
         store.savePage(alice, 2, {messages(1000, 3), false});
         QVERIFY(!store.page(alice, 2)->hasMore);
 
+        Room dm = room(3, QString());
+        dm.name.reset();
+        dm.type = QStringLiteral("direct");
+        dm.unreadCount = 4;
+        dm.partner = RoomUser{9, QStringLiteral("ボブ"), QStringLiteral("https://x.test/9.png")};
+        dm.notifyLevel = QStringLiteral("none");
+        dm.favoritedAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+        dm.lastMessageExcerpt = QStringLiteral("またね");
         store.saveList(alice, LocalStore::List::Rooms,
-                       {room(1, QStringLiteral("全体")), room(2, QStringLiteral("開発"))});
+                       {room(1, QStringLiteral("全体")), room(2, QStringLiteral("開発")), dm});
         const auto rooms = store.list(alice, LocalStore::List::Rooms);
         QVERIFY(rooms);
-        QCOMPARE(rooms->size(), 2);
+        QCOMPARE(rooms->size(), 3);
         QCOMPARE(rooms->at(1).name, std::optional<QString>(QStringLiteral("開発")));
+        // Every field the sidebar shows comes back, the unread pill and the partner's name too.
+        const Room& kept = rooms->at(2);
+        QCOMPARE(kept.unreadCount, 4);
+        QCOMPARE(kept.displayName(), QStringLiteral("ボブ"));
+        QCOMPARE(kept.partner->avatarUrl, dm.partner->avatarUrl);
+        QVERIFY(kept.isMuted());
+        QCOMPARE(kept.favoritedAt, dm.favoritedAt);
+        QCOMPARE(kept.lastMessageExcerpt, dm.lastMessageExcerpt);
         QVERIFY(!store.list(alice, LocalStore::List::Dms));
 
         // Another tenant of the same account is another file; a new store reads the same file.
@@ -208,6 +224,62 @@ private Q_SLOTS:
             QVERIFY2(name.startsWith(QStringLiteral("70-")), qPrintable(name));
         QVERIFY(store.page(bob, 1));
         QVERIFY(!store.page(alice, 1)); // a new, empty file
+    }
+
+    void theAccountIsFoundAtStartAndLeavesAtSignOut() {
+        LocalStore store(folder());
+        QVERIFY(!store.account());
+        AppUser user;
+        user.id = 7;
+        user.name = QStringLiteral("アリス");
+        user.avatarUrl = QStringLiteral("https://chat.example.com/avatars/7.png");
+        user.dndUntil = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone(9 * 3600));
+        Tenant tenant;
+        tenant.code = QStringLiteral("velmio");
+        tenant.name = QStringLiteral("ヴェルミオ");
+        tenant.unreadCount = 3;
+        tenant.logoUrl = QStringLiteral("https://chat.example.com/logo.svg");
+        store.saveAccount(user, {tenant});
+
+        const auto kept = LocalStore(folder()).account(); // as the next start reads it
+        QVERIFY(kept);
+        QCOMPARE(kept->user.id, 7);
+        QCOMPARE(kept->user.name, user.name);
+        QCOMPARE(kept->user.avatarUrl, user.avatarUrl);
+        QCOMPARE(kept->user.dndUntil, user.dndUntil);
+        QCOMPARE(kept->tenants.size(), 1);
+        QCOMPARE(kept->tenants.first().unreadCount, 3);
+        QCOMPARE(kept->tenants.first().logoUrl, tenant.logoUrl);
+        const QString path = folder() + QStringLiteral("/account.json");
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+
+        store.removeAccount(70); // another account's sign-out leaves it
+        QVERIFY(store.account());
+        store.removeAccount(7);
+        QVERIFY(!store.account());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void aDamagedAccountRecordReadsAsNone_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("cut short") << QByteArray("{\"user\":{\"id\":7,\"na");
+        QTest::newRow("not an object") << QByteArray("[1,2]");
+        QTest::newRow("no tenants") << QByteArray("{\"user\":{\"id\":7,\"name\":\"a\"}}");
+        QTest::newRow("no user id") << QByteArray("{\"user\":{\"name\":\"a\"},\"tenants\":[]}");
+    }
+    void aDamagedAccountRecordReadsAsNone() {
+        QFETCH(QByteArray, content);
+        QVERIFY(QDir().mkpath(folder()));
+        QFile file(folder() + QStringLiteral("/account.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        LocalStore store(folder());
+        QVERIFY(!store.account());
+        AppUser user;
+        user.id = 8;
+        store.saveAccount(user, {}); // and a new one replaces it
+        QCOMPARE(store.account()->user.id, 8);
     }
 };
 

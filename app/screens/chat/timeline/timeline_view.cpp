@@ -32,6 +32,7 @@ TimelineView::TimelineView(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setObjectName(QStringLiteral("timelineRows"));
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     connect(&m_transitions, &RowTransitions::changed, viewport(), qOverload<>(&QWidget::update));
@@ -152,6 +153,8 @@ void TimelineView::setRows(const QList<TimelineRow>& rows) {
     insertEntries(0, rows);
     syncLayout();
     TimelineAccessible::rowsReset(this);
+    // The room-switch benchmark waits for the first paint with rows in it.
+    viewport()->setProperty("benchReady", !rows.isEmpty());
 }
 
 void TimelineView::prependRows(const QList<TimelineRow>& rows) {
