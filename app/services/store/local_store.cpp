@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "models/parse_error.h"
 #include "services/store/account_record.h"
+#include "services/store/message_record.h"
 #include "services/store/room_record.h"
 
 #include <QDateTime>
@@ -122,7 +123,7 @@ void LocalStore::savePage(const StoreKey& key, qint64 roomId, const StoredPage& 
         const ChatMessage& message = page.messages.at(i);
         insert.addBindValue(roomId);
         insert.addBindValue(message.id);
-        insert.addBindValue(toText(message.toJson()));
+        insert.addBindValue(toText(messageRecord(message)));
         ok = exec(insert);
     }
     QSqlQuery room(db);

@@ -4,11 +4,13 @@
 // one log line, a tenant code that cannot escape the folder, signing out removing only
 // that account's files, and the account record (found without knowing who signed in).
 #include "log_capture.h"
+#include "models/message_page.h"
 #include "services/store/local_store.h"
 #include "services/store/outbox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -105,6 +107,24 @@ private Q_SLOTS:
     // A file of the first schema is migrated with what it holds; the outbox then keeps its
     // messages in writing order, with their state, for the next run. Without a store it keeps
     // them for this run.
+    // Every field of a message comes back: author, times, reactions, quote, poll, files and
+    // link cards (a stored room is shown from these before the server answers).
+    void storedMessagesKeepEveryField() {
+        QFile fixture(qEnvironmentVariable("VELMIO_SOURCE_DIR") +
+                      QStringLiteral("/tests/fixtures/models/message_page.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const MessagePage page =
+            MessagePage::fromJson(QJsonDocument::fromJson(fixture.readAll()).object());
+        QVERIFY(!page.messages.isEmpty());
+        LocalStore store(folder());
+        store.savePage(alice, 1, {page.messages, true});
+        const auto stored = store.page(alice, 1);
+        QVERIFY(stored);
+        QCOMPARE(stored->messages.size(), page.messages.size());
+        for (qsizetype i = 0; i < page.messages.size(); ++i)
+            QCOMPARE(stored->messages.at(i).toJson(), page.messages.at(i).toJson());
+    }
+
     void theOutboxOutlivesTheRunAndOlderFilesMigrate() {
         {
             LocalStore first(folder());
