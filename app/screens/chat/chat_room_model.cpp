@@ -82,6 +82,19 @@ void ChatRoomModel::keepStored() {
         m_stored->saveSoon({m_messages, m_hasMore});
 }
 
+// The first page failed (the server down at the opening): it is asked for again, with the
+// receipts and the live events after it, once the service answers again.
+void ChatRoomModel::retryWhenReachable() {
+    QObject::disconnect(m_retryFirstPage);
+    m_retryFirstPage = connect(&m_container.read(liveSyncProvider),
+                               &LiveSyncService::connectionChanged, this, [this](bool reachable) {
+                                   if (!reachable)
+                                       return;
+                                   QObject::disconnect(m_retryFirstPage);
+                                   fireAndForget(loadInitial(), log);
+                               });
+}
+
 std::optional<QString> ChatRoomModel::tenant() const {
     return m_container.read(currentTenantCodeProvider);
 }
@@ -133,8 +146,11 @@ QCoro::Task<> ChatRoomModel::loadInitial() {
             co_return;
         m_loading = false;
         log(QStringLiteral("room %1: first page failed").arg(m_roomId));
+        retryWhenReachable();
         Q_EMIT changed();
-        Q_EMIT firstPageFailed(error);
+        // A stored page stays readable; the offline line already says why nothing is new.
+        if (!m_showingStored)
+            Q_EMIT firstPageFailed(error);
         co_return;
     }
     if (!self)

@@ -122,6 +122,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadInitial();
+    void retryWhenReachable();
     void showStored();
     void keepStored();
     // Merges the newest page into the loaded messages; whether new messages came with it.
@@ -154,6 +155,7 @@ private:
     QTimer m_receiptsTimer;
     RealtimeSubscription m_channel;
     QMetaObject::Connection m_listener;
+    QMetaObject::Connection m_retryFirstPage;
     CoalescedRun m_catchUp;
     RoomPageCache* m_stored = nullptr;
     bool m_showingStored = false;
