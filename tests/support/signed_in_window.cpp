@@ -3,6 +3,8 @@
 #include "container/provider_container.h"
 #include "headless_sign_in.h"
 #include "providers/service_providers.h"
+#include "screens/chat/chat_room_model.h"
+#include "screens/chat/chat_screen.h"
 #include "services/auth/auth_service.h"
 #include "theme/app_theme.h"
 #include "velmio_app.h"
@@ -43,6 +45,30 @@ VelmioApp* SignedInWindow::mount(ProviderContainer& container, QWidget* host) {
     auto* app = new VelmioApp(container, host);
     layout->addWidget(app);
     return app;
+}
+
+VelmioApp* SignedInWindow::show(ProviderContainer& container, QWidget& window) {
+    window.setWindowTitle(VelmioApp::title());
+    VelmioApp* app = mount(container, &window);
+    window.resize(1100, 760);
+    window.show();
+    return app;
+}
+
+ChatScreen* SignedInWindow::openRoom(QWidget& window, qint64 roomId) {
+    QWidget* row = nullptr;
+    const QString rowName = QStringLiteral("roomRow-%1").arg(roomId);
+    if (!waitUntil([&] { return (row = shownChild(window, rowName)); }, 30s))
+        return nullptr;
+    QTest::mouseClick(row, Qt::LeftButton);
+    ChatScreen* screen = nullptr;
+    const bool loaded = waitUntil(
+        [&] {
+            screen = shownChild<ChatScreen>(window, QStringLiteral("ChatScreen"));
+            return screen && screen->roomId() == roomId && !screen->model()->isLoading();
+        },
+        30s);
+    return loaded ? screen : nullptr;
 }
 
 bool SignedInWindow::signIn(QWidget& window) {

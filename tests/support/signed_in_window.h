@@ -9,6 +9,7 @@
 class QWidget;
 
 namespace velmio {
+class ChatScreen;
 class ProviderContainer;
 class VelmioApp;
 } // namespace velmio
@@ -35,8 +36,13 @@ public:
     void prepare(ProviderContainer& container);
     // The program filling `host`, in the application's theme.
     static VelmioApp* mount(ProviderContainer& container, QWidget* host);
+    // The program in `window` at the size the window tests use, shown.
+    static VelmioApp* show(ProviderContainer& container, QWidget& window);
     // Clicks the login button, then the tenant "velmio" once the program asks which one.
     static bool signIn(QWidget& window);
+    // Clicks the room's row in the sidebar and waits for its screen to load its messages;
+    // null when either did not come within the bound.
+    static ChatScreen* openRoom(QWidget& window, qint64 roomId);
 
 private:
     KeyringFixture m_keyring{KeyringFixture::Mode::SecretService};

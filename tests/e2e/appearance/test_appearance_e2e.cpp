@@ -74,27 +74,15 @@ private Q_SLOTS:
         ProviderContainer container(server.clientConfig());
         m_parts.prepare(container);
         QWidget window;
-        window.setWindowTitle(VelmioApp::title());
-        test::SignedInWindow::mount(container, &window);
-        window.resize(1100, 760);
-        window.show();
+        test::SignedInWindow::show(container, window);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(test::SignedInWindow::signIn(window));
 
         const QString alice = server.signIn(QStringLiteral("alice@velmio.test"));
         const qint64 general =
             server.roomNamed(QStringLiteral("velmio"), alice, QStringLiteral("全体"));
-        QWidget* row = nullptr;
-        const QString rowName = QStringLiteral("roomRow-%1").arg(general);
-        QVERIFY(test::waitUntil([&] { return (row = test::shownChild(window, rowName)); }, 30s));
-        QTest::mouseClick(row, Qt::LeftButton);
-        ChatScreen* screen = nullptr;
-        QVERIFY(test::waitUntil(
-            [&] {
-                screen = test::shownChild<ChatScreen>(window, QStringLiteral("ChatScreen"));
-                return screen && !screen->model()->isLoading();
-            },
-            30s));
+        ChatScreen* screen = test::SignedInWindow::openRoom(window, general);
+        QVERIFY(screen);
         auto* sidebar = test::shownChild<SidebarView>(window, QStringLiteral("Sidebar"));
         QVERIFY(sidebar);
         TimelineView* timeline = screen->timeline();

@@ -43,18 +43,9 @@ private Q_SLOTS:
             server.roomNamed(QStringLiteral("velmio"), bob, QStringLiteral("全体"));
         QVERIFY(general > 0);
 
-        QWidget* row = nullptr;
-        const QString rowName = QStringLiteral("roomRow-%1").arg(general);
-        QVERIFY(test::waitUntil([&] { return (row = test::shownChild(window, rowName)); }, 30s));
-        QTest::mouseClick(row, Qt::LeftButton);
-        ChatScreen* screen = nullptr;
-        QVERIFY(test::waitUntil(
-            [&] {
-                screen = test::shownChild<ChatScreen>(window, QStringLiteral("ChatScreen"));
-                return screen && !screen->model()->isLoading() && screen->model()->isLive();
-            },
-            30s));
-        QCOMPARE(screen->roomId(), general);
+        ChatScreen* screen = test::SignedInWindow::openRoom(window, general);
+        QVERIFY(screen);
+        QVERIFY(test::waitUntil([&] { return screen->model()->isLive(); }, 30s));
 
         const auto posted = server.request(
             "POST", QStringLiteral("/api/mobile/velmio/rooms/%1/messages").arg(general), bob,
@@ -71,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil(
             [&] {
                 return !rooms.value().isLoading() && !dms.value().isLoading() &&
-                       test::shownChild(window, rowName);
+                       test::shownChild(window, QStringLiteral("roomRow-%1").arg(general));
             },
             30s));
         QCoreApplication::processEvents(); // the last layout pass, before the grab

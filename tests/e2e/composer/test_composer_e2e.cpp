@@ -70,10 +70,7 @@ private Q_SLOTS:
         m_parts.prepare(container);
 
         QWidget window;
-        window.setWindowTitle(VelmioApp::title());
-        test::SignedInWindow::mount(container, &window);
-        window.resize(1100, 760);
-        window.show();
+        test::SignedInWindow::show(container, window);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(test::SignedInWindow::signIn(window));
 
@@ -85,16 +82,11 @@ private Q_SLOTS:
             server.roomNamed(QStringLiteral("velmio"), bob, QStringLiteral("全体"));
         QVERIFY(general > 0 && bobId > 0);
 
-        QWidget* row = nullptr;
-        const QString rowName = QStringLiteral("roomRow-%1").arg(general);
-        QVERIFY(test::waitUntil([&] { return (row = test::shownChild(window, rowName)); }, 30s));
-        QTest::mouseClick(row, Qt::LeftButton);
-        ChatScreen* screen = nullptr;
+        ChatScreen* screen = test::SignedInWindow::openRoom(window, general);
+        QVERIFY(screen);
         QVERIFY(test::waitUntil(
             [&] {
-                screen = test::shownChild<ChatScreen>(window, QStringLiteral("ChatScreen"));
-                return screen && !screen->model()->isLoading() && screen->model()->isLive() &&
-                       screen->model()->detail() &&
+                return screen->model()->isLive() && screen->model()->detail() &&
                        screen->composerPane()->composer()->isDraftLoaded();
             },
             30s));

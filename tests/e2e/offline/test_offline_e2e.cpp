@@ -5,7 +5,9 @@
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "fast_realtime_timings.h"
+#include "free_port.h"
 #include "headless_sign_in.h"
+#include "message_lists.h"
 #include "providers/auth_state_notifier.h"
 #include "providers/outbox_providers.h"
 #include "providers/realtime_providers.h"
@@ -19,7 +21,6 @@
 #include "wait.h"
 
 #include <QJsonArray>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,17 +31,6 @@ namespace {
 
 const QString tenant = QStringLiteral("velmio");
 constexpr auto bound = 20s;
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-int countOf(const QList<ChatMessage>& messages, const QString& body) {
-    return int(std::count_if(messages.cbegin(), messages.cend(),
-                             [&](const ChatMessage& m) { return m.body == body; }));
-}
 
 } // namespace
 
@@ -123,9 +113,9 @@ private Q_SLOTS:
         m_options.realtime = true;
         m_options.extraArguments = {QStringLiteral("--fault-control"),
                                     QStringLiteral("--port"),
-                                    QString::number(freePort()),
+                                    QString::number(test::freePort()),
                                     QStringLiteral("--ws-port"),
-                                    QString::number(freePort()),
+                                    QString::number(test::freePort()),
                                     QStringLiteral("--db"),
                                     m_data.filePath(QStringLiteral("velmio.sqlite"))};
         QVERIFY2(m_server.start(m_options), qPrintable(m_server.errorText()));
@@ -177,12 +167,12 @@ private Q_SLOTS:
         auto model = openRoom(*program);
         QVERIFY(model);
         QVERIFY(test::waitUntil([&] { return model->outgoing().isEmpty(); }, bound));
-        QVERIFY(
-            test::waitUntil([&] { return countOf(model->messages(), texts.last()) == 1; }, bound));
+        QVERIFY(test::waitUntil([&] { return test::countOf(model->messages(), texts.last()) == 1; },
+                                bound));
         QList<qint64> order;
         for (const QString& text : texts) {
-            QCOMPARE(countOf(model->messages(), text), 1);
-            QCOMPARE(countOf(serverPage(), text), 1);
+            QCOMPARE(test::countOf(model->messages(), text), 1);
+            QCOMPARE(test::countOf(serverPage(), text), 1);
         }
         for (const ChatMessage& message : model->messages()) {
             if (message.id == meanwhile || texts.contains(message.body.value_or(QString())))
@@ -208,8 +198,9 @@ private Q_SLOTS:
         QVERIFY(model->outgoing().first().attempted);
         QVERIFY(fault(QStringLiteral("http-delay 0")));
         QVERIFY(test::waitUntil([&] { return model->outgoing().isEmpty(); }, bound));
-        QVERIFY(test::waitUntil([&] { return countOf(model->messages(), text) == 1; }, bound));
-        QCOMPARE(countOf(serverPage(), text), 1);
+        QVERIFY(
+            test::waitUntil([&] { return test::countOf(model->messages(), text) == 1; }, bound));
+        QCOMPARE(test::countOf(serverPage(), text), 1);
     }
 
     // A message the server refuses shows why and keeps its text: a retry sends it once the
@@ -238,8 +229,9 @@ private Q_SLOTS:
         model->discardOutgoing(refused.at(1).localId);
         QVERIFY(test::waitUntil([&] { return model->outgoing().isEmpty(); }, bound));
         QVERIFY(test::waitUntil(
-            [&] { return countOf(model->messages(), QStringLiteral("断られる 1")) == 1; }, bound));
-        QCOMPARE(countOf(serverPage(), QStringLiteral("断られる 2")), 0);
+            [&] { return test::countOf(model->messages(), QStringLiteral("断られる 1")) == 1; },
+            bound));
+        QCOMPARE(test::countOf(serverPage(), QStringLiteral("断られる 2")), 0);
         QVERIFY(program->read(localStoreProvider).outbox(key).isEmpty());
     }
 };

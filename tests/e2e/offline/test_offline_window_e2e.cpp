@@ -8,6 +8,8 @@
 #include "artifacts.h"
 #include "container/provider_container.h"
 #include "fast_realtime_timings.h"
+#include "free_port.h"
+#include "message_lists.h"
 #include "providers/auth_state_notifier.h"
 #include "providers/outbox_providers.h"
 #include "providers/realtime_providers.h"
@@ -29,7 +31,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,17 +41,6 @@ namespace {
 
 const QString tenant = QStringLiteral("velmio");
 constexpr auto bound = 30s;
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-int countOf(const QList<ChatMessage>& messages, const QString& body) {
-    return int(std::count_if(messages.cbegin(), messages.cend(),
-                             [&](const ChatMessage& m) { return m.body == body; }));
-}
 
 // One run of the program in a window of its own, over the shared store folder.
 struct ProgramRun {
@@ -66,27 +56,10 @@ struct ProgramRun {
             return makeOutboxDelivery(c, {.firstRetry = 300ms, .maxRetry = 1s});
         });
         parts.prepare(container);
-        window.setWindowTitle(VelmioApp::title());
-        test::SignedInWindow::mount(container, &window);
-        window.resize(1100, 760);
-        window.show();
+        test::SignedInWindow::show(container, window);
     }
 
-    ChatScreen* openRoom(qint64 roomId) {
-        QWidget* row = nullptr;
-        const QString rowName = QStringLiteral("roomRow-%1").arg(roomId);
-        if (!test::waitUntil([&] { return (row = test::shownChild(window, rowName)); }, bound))
-            return nullptr;
-        QTest::mouseClick(row, Qt::LeftButton);
-        ChatScreen* screen = nullptr;
-        test::waitUntil(
-            [&] {
-                screen = test::shownChild<ChatScreen>(window, QStringLiteral("ChatScreen"));
-                return screen && !screen->model()->isLoading();
-            },
-            bound);
-        return screen;
-    }
+    ChatScreen* openRoom(qint64 roomId) { return test::SignedInWindow::openRoom(window, roomId); }
 
     void shoot(const QString& name) {
         QCoreApplication::processEvents();
@@ -135,8 +108,8 @@ class TestOfflineWindowE2e : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         m_options.extraArguments = {
-            QStringLiteral("--port"),    QString::number(freePort()),
-            QStringLiteral("--ws-port"), QString::number(freePort()),
+            QStringLiteral("--port"),    QString::number(test::freePort()),
+            QStringLiteral("--ws-port"), QString::number(test::freePort()),
             QStringLiteral("--db"),      m_data.filePath(QStringLiteral("velmio.sqlite"))};
         QVERIFY2(m_parts.start(m_options), qPrintable(m_parts.errorText()));
         m_bob = m_parts.server().signIn(QStringLiteral("bob@velmio.test"));
@@ -196,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil(
             [&] {
                 return model.outgoing().isEmpty() && model.contains(meanwhile) &&
-                       countOf(model.messages(), texts.last()) == 1;
+                       test::countOf(model.messages(), texts.last()) == 1;
             },
             bound));
         QList<qint64> order;
@@ -207,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(order.size(), 4);
         QVERIFY(std::is_sorted(order.cbegin(), order.cend()));
         for (const QString& text : texts)
-            QCOMPARE(countOf(serverPage(), text), 1);
+            QCOMPARE(test::countOf(serverPage(), text), 1);
         run.shoot(QStringLiteral("offline-back.png"));
     }
 

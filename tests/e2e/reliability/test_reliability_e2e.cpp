@@ -4,9 +4,11 @@
 #include "container/provider_container.h"
 #include "devserver_fixture.h"
 #include "fast_realtime_timings.h"
+#include "free_port.h"
 #include "headless_sign_in.h"
 #include "keyring_fixture.h"
 #include "log_capture.h"
+#include "message_lists.h"
 #include "providers/auth_state_notifier.h"
 #include "providers/realtime_providers.h"
 #include "providers/service_providers.h"
@@ -22,7 +24,6 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,20 +34,6 @@ namespace {
 
 const QString tenant = QStringLiteral("velmio");
 constexpr auto bound = 20s;
-
-// A port free now, for a server that must come back on the same address.
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-QList<qint64> idsOf(const QList<ChatMessage>& messages) {
-    QList<qint64> ids;
-    for (const auto& m : messages)
-        ids << m.id;
-    return ids;
-}
 
 } // namespace
 
@@ -188,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return model->contains(second); }, bound));
         QVERIFY(test::waitUntil([&] { return !model->contains(deleted); }, bound));
 
-        const QList<qint64> ids = idsOf(model->messages());
+        const QList<qint64> ids = test::idsOf(model->messages());
         QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()).size(), ids.size()); // no duplicates
         QVERIFY(ids.indexOf(edited) < ids.indexOf(reacted));
         QVERIFY(ids.indexOf(reacted) < ids.indexOf(first));
@@ -223,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(!failing->isLoading());
 
         // The catch-up after a cut fails too, and leaves the loaded messages as they were.
-        const QList<qint64> before = idsOf(model->messages());
+        const QList<qint64> before = test::idsOf(model->messages());
         test::LogCapture capture;
         QVERIFY(fault(QStringLiteral("realtime down")));
         QVERIFY(test::waitUntil([&] { return !live().realtime()->isConnected(); }, bound));
@@ -236,7 +223,7 @@ private Q_SLOTS:
         // shown stay as they were.
         QVERIFY(test::waitUntil(
             [&] { return capture.contains(QStringLiteral("catching up failed")); }, bound));
-        QCOMPARE(idsOf(model->messages()), before);
+        QCOMPARE(test::idsOf(model->messages()), before);
 
         QVERIFY(fault(QStringLiteral("http-fail 0")));
         QVERIFY(fault(QStringLiteral("realtime down")));
@@ -304,8 +291,8 @@ private Q_SLOTS:
         test::DevServerFixture::Options options;
         options.realtime = true;
         options.extraArguments = {
-            QStringLiteral("--port"),    QString::number(freePort()),
-            QStringLiteral("--ws-port"), QString::number(freePort()),
+            QStringLiteral("--port"),    QString::number(test::freePort()),
+            QStringLiteral("--ws-port"), QString::number(test::freePort()),
             QStringLiteral("--db"),      data.filePath(QStringLiteral("velmio.sqlite"))};
         QVERIFY2(server.start(options), qPrintable(server.errorText()));
 

@@ -1,5 +1,6 @@
 // A room's live events applied to its loaded messages, in both naming forms, and the
 // receipts read into a map.
+#include "message_lists.h"
 #include "screens/chat/receipt_map.h"
 #include "screens/chat/room_event.h"
 
@@ -24,13 +25,6 @@ ChatMessage message(qint64 id, const QString& body = QStringLiteral("body")) {
 
 QJsonObject object(const char* json) {
     return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
-QList<qint64> idsOf(const QList<ChatMessage>& messages) {
-    QList<qint64> ids;
-    for (const auto& m : messages)
-        ids << m.id;
-    return ids;
 }
 
 } // namespace
@@ -96,7 +90,7 @@ private Q_SLOTS:
         const auto result = applyRoomEvent(messages, classifyLiveEvent(name),
                                            QJsonDocument::fromJson(data).object());
         QCOMPARE(int(result.kind), effect);
-        QCOMPARE(idsOf(messages), ids);
+        QCOMPARE(test::idsOf(messages), ids);
         if (result.kind == RoomEventEffect::Kind::None)
             QCOMPARE(messages.at(0).body, std::optional<QString>(QStringLiteral("body")));
     }

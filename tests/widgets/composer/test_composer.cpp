@@ -22,6 +22,7 @@
 #include "screens/chat/dialogs/poll_dialog.h"
 #include "services/drafts/draft_storage.h"
 #include "signed_in_session.h"
+#include "typing.h"
 #include "wait.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/toast.h"
@@ -146,16 +147,9 @@ class TestComposer : public QObject {
         return file;
     }
 
-    // Key presses carrying each character (QTest's own helper takes Latin-1 only).
     static void type(ComposerTextEdit* field, const QString& text) {
         field->setFocus();
-        for (const QChar c : text) {
-            const int key = c == u'@' ? int(Qt::Key_At) : int(Qt::Key_unknown);
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(field, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(field, &release);
-        }
+        test::typeText(field, text);
     }
 
     static void enter(QWidget* target, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
