@@ -66,6 +66,14 @@ def choose_headless_browser(env):
                        "x-scheme-handler/https=velmio-bench-browser.desktop\n")
 
 
+def choose_theme(theme):
+    """The user's theme choice, as the settings page keeps it in the program's preferences."""
+    folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "velmio")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "velmio.conf"), "w") as preferences:
+        preferences.write(f"[appearance]\ntheme={theme}\n")
+
+
 def private_home_environment(home):
     return {"HOME": home, "XDG_DATA_HOME": f"{home}/data", "XDG_CONFIG_HOME": f"{home}/config",
             "XDG_CACHE_HOME": f"{home}/cache"}
@@ -217,6 +225,8 @@ def main():
                         help="also count each program's instructions up to its first paint")
     parser.add_argument("--profiles", metavar="DIR",
                         help="keep the callgrind profiles there (callgrind.<name>.out-<thread>)")
+    parser.add_argument("--theme", choices=("light", "dark"),
+                        help="the program's theme choice (default: the desktop's, light here)")
     options = parser.parse_args()
     build = os.path.abspath(options.build)
     if not os.environ.get("VELMIO_BENCH_INNER"):
@@ -224,6 +234,8 @@ def main():
             sys.exit(relaunch_on_private_display_and_bus(home))
 
     home = os.environ["HOME"]
+    if options.theme:
+        choose_theme(options.theme)
     profiles = os.path.abspath(options.profiles) if options.profiles else home
     os.makedirs(profiles, exist_ok=True)
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
