@@ -1,17 +1,19 @@
 # How the build goes fast: each setting here is kept because a measured cold or incremental build
 # showed it pays (README, "Continuous integration"). None changes what is built.
 
-# A compiler cache when one is installed: a developer's rebuilds and a CI run on the same machine
+# A compiler cache when one is installed: a developer's rebuilds, and a CI run in the same folder,
 # reuse objects. A cold run works the same without it. Precompiled headers are cacheable only
-# with these sloppiness settings; the base folder makes objects of two clones shareable.
+# with these sloppiness settings. No base folder: a precompiled header holds its clone's absolute
+# paths, and one made in another folder and handed over by the cache broke the compile
+# ("cc1plus: out of memory allocating 7579402538100654592 bytes"), so objects are shared only
+# between builds at the same path.
 option(VELMIO_CCACHE "Compile through ccache when it is installed" ON)
 if(VELMIO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     find_program(VELMIO_CCACHE_PROGRAM ccache)
     if(VELMIO_CCACHE_PROGRAM)
-        get_filename_component(velmio_ccache_base "${PROJECT_SOURCE_DIR}/.." ABSOLUTE)
         set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
             CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-            CCACHE_BASEDIR=${velmio_ccache_base} ${VELMIO_CCACHE_PROGRAM})
+            CCACHE_BASEDIR= ${VELMIO_CCACHE_PROGRAM})
     endif()
 endif()
 
